@@ -1,0 +1,30 @@
+// The one seam between the interpreter and its surroundings. The windowed
+// shell and the in-memory test host implement it; the core never reaches the
+// windows, the screen or the process any other way.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Writes bytes (Windows ANSI) to the terminal: the Output window.
+  virtual void terminal_write(std::string_view text) = 0;
+
+  // Lets the shell take one pending user event (mouse, menu, command).
+  virtual void pump_event() {}
+
+  // Puts the Input window's menus and commands back after an abort.
+  virtual void menus_restore() {}
+
+  // Asks the application whether it may close; when it may, the main window
+  // is shut down and true is answered.
+  virtual bool close_main_window() = 0;
+
+  // Shows the boot failure text (a system-modal box on the desktop).
+  virtual void boot_failure(std::string_view text) = 0;
+
+  virtual void beep() {}
+};

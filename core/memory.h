@@ -1,0 +1,64 @@
+// The cell table, the allocation rule and the fixed blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/state.h"
+
+inline Cell& cell(Value v) { return interp.cells[v.bits]; }
+inline uint8_t cell_type(Value v) { return interp.cells[v.bits].type; }
+inline bool is_pair(Value v) { return is_cell(v) && cell_type(v) == kPair; }
+inline bool is_float(Value v) { return is_cell(v) && cell_type(v) == kFloat; }
+inline bool is_symbol(Value v) { return is_cell(v) && cell_type(v) == kSymbol; }
+
+// Whether v names a cell of the table that is handed out now (a root candidate).
+inline bool cell_in_use(uint32_t v) {
+  return v != 0 && static_cast<int64_t>(v) < interp.cell_count && interp.cells[v].type != kFree;
+}
+
+inline Value car(Value v) { return Value{cell(v).w0}; }
+inline Value cdr(Value v) { return Value{cell(v).w1}; }
+inline void set_car(Value v, Value x) { cell(v).w0 = x.bits; }
+inline void set_cdr(Value v, Value x) { cell(v).w1 = x.bits; }
+
+inline double float_value(Value v) {
+  const Cell& c = cell(v);
+  uint64_t bits = (static_cast<uint64_t>(c.w1) << 32) | c.w0;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Takes a cell off the free list (collecting first when it is empty) and
+// gives it its type and two words.
+Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1);
+
+// Puts a cell just taken back on the free list (its maker failed).
+void cell_release(Value v);
+
+Value cons(Value a, Value b);
+Value float_new(double d);
+
+// A small integer from -32766 to 32766, a float beyond.
+Value integer_from_long(int64_t v);
+
+// The free cells left: N - cells_in_use.
+int64_t cells_free();
+
+// One fixed block, never freed; reports an error instead of answering null.
+void* mem_alloc(uint64_t bytes);
+
+// The token, format and print buffers and the two machine stacks.
+void memory_init_buffers();
+
+// The object zone, the cell table and the symbol buckets, after the options.
+void memory_init_zones();
+
+// Sizes of the fixed blocks.
+inline constexpr size_t kTokenBufferSize = 2048;
+inline constexpr size_t kFormatBufferSize = 32768;
+inline constexpr size_t kPrintBufferSize = 32768;
+inline constexpr int kDataStackSlots = 1024;    // slot 0 never used
+inline constexpr int kReturnStackSlots = 2048;

@@ -1,0 +1,20 @@
+// The printed form of values, to the current output port (mode 0) or into
+// the print buffer (mode 1).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "core/value.h"
+
+Value printer_prin(Value v, int mode);
+Value printer_print(Value v);
+Value printer_print_line(Value v);
+void printer_output(std::string_view text, int mode);
+int printer_buffer_append(std::string_view text);
+void printer_buffer_clear();
+
+// A short printed form made without allocating or running Zub code, for the
+// collector's traces and for errors met while an error is being reported.
+// Objects appear as #<a Class : index>. Answers out.
+const char* printer_native(Value v, char* out, size_t size);

@@ -1,0 +1,117 @@
+// All interpreter state, in one object, so that a fresh interpreter is a
+// fresh value of this struct. Each module keeps its fields in its own group.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value.h"
+
+class Host;
+
+struct Cell {
+  uint32_t w0;   // car, low half of a double, or the class
+  uint32_t w1;   // cdr, high half, body offset, raw external value, next free
+  uint8_t type;  // CellType
+  uint8_t mark;  // 1 while a collection has reached the cell
+  uint8_t pad[6];
+};
+static_assert(sizeof(Cell) == 16, "the memory reports count 16 bytes a cell");
+
+struct GcRoot {
+  Value* where;
+  int32_t count;
+};
+
+// Symbols the evaluator, the reader and the method rewriting name natively.
+struct CoreSymbols {
+  Value begin = nil, lambda = nil, mlambda = nil, quote = nil, dot = nil, valof = nil, set = nil, setf = nil,
+        addf = nil, addq = nil, self = nil, eval = nil, read = nil, macro = nil, super = nil, init = nil,
+        newline = nil, space = nil;
+};
+
+struct Interp {
+  Host* host = nullptr;
+
+  // Cells (memory.cpp).
+  Cell* cells = nullptr;
+  int64_t cell_count = 160000;  // N, as given by -h; checked when the table is made
+  uint32_t free_list = 0;
+  int32_t cells_in_use = 0;
+
+  // Object zone, in 4-byte words (zone.cpp).
+  uint32_t* zone = nullptr;
+  uint32_t zone_top = 0;
+  uint32_t zone_limit = 0;  // 0 until the zone exists
+
+  // Fixed blocks (memory.cpp).
+  char* token_buffer = nullptr;
+  char* format_buffer = nullptr;
+  char* print_buffer = nullptr;
+  Value* data_stack = nullptr;    // slot 0 unused
+  uint32_t* return_stack = nullptr;
+  std::vector<void*> blocks;      // every fixed block, for the process's end
+
+  // Machine registers (machine.cpp).
+  int32_t data_top = 0;    // index of the newest value; 0 when empty
+  int32_t return_top = 0;  // index of the newest slot; 0 when empty
+  Value vm_env = nil;
+  Value vm_proc = nil;
+  int32_t vm_ip = 0;       // instruction index into the current code object
+  int32_t vm_frame = 0;
+
+  // Printer (printer.cpp).
+  int16_t output_column = 0;
+  uint8_t print_overflow = 0;
+
+  // Symbols (symbols.cpp).
+  Value symbol_list = nil;
+  Value* symbol_buckets = nullptr;
+  int64_t bucket_count = 5000;  // B, as given by -o
+  int32_t gensym_counter = 100;
+
+  // Classes the core makes objects of; nil until the bootstrap has made them.
+  Value class_String = nil;
+  Value class_Symbol = nil;
+  Value class_Keyword = nil;
+  Value class_NilObject = nil;
+  Value class_Smallint = nil;
+  Value class_List = nil;
+  Value class_Float = nil;
+  Value class_ByteVector = nil;
+  Value unbound_marker = nil;
+  Value eof_marker = nil;
+  Value sym_true = nil;  // #t
+  CoreSymbols sym;
+
+  // Collector (gc.cpp).
+  std::vector<GcRoot> roots;  // in registration order; walked newest first
+  int32_t gc_allowed = 0;
+  uint32_t gc_modes = 0;      // GcMode bits: test modes
+  uint32_t gc_count = 0;      // collections run
+  uint8_t gc_shift = 0;       // alternates so that move mode moves every body
+  bool collecting = false;    // true while a collection runs (its lines are the collector's)
+  uint8_t see_mark = 0;
+  uint8_t see_sweep = 0;
+
+  // Start-up, errors and abort (startup.cpp, errors.cpp).
+  uint8_t boot_done = 0;
+  int32_t critical_section = 1;
+  int32_t ctrl_c_pending = 0;
+  int16_t abort_requested = 0;
+  int16_t in_event_callback = 0;
+  int32_t error_depth = 0;  // > 0 while an error line is being written
+  int32_t abort_stage = 0;  // 1 while the abort writes its line, 2 while it runs its steps
+  std::string init_file;    // empty: "init.zub"
+  std::vector<std::pair<int, void (*)()>> abort_steps;  // module steps of the abort, by step
+  uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
+  uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin
+};
+
+extern Interp interp;
+
+// Starts over with a fresh interpreter: frees the blocks and resets every field.
+void interp_reset();

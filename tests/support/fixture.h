@@ -1,0 +1,33 @@
+// A started interpreter on the test host, for the core's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/state.h"
+#include "tests/support/test_host.h"
+
+class Started : public ::testing::Test {
+ protected:
+  TestHost host;
+
+  virtual std::vector<std::string> options() { return {"-h20000"}; }
+
+  void SetUp() override {
+    ASSERT_EQ(test_start(host, options()), -1) << host.boot_text;
+    host.take();
+  }
+
+  // Runs f under the top-level catch point; answers whether it ended normally.
+  template <typename F>
+  bool run(F&& f) {
+    return toplevel_catch(std::forward<F>(f));
+  }
+};
+
+// Collector test modes asked for by the environment make some exact counts
+// of collections meaningless; such tests skip themselves.
+inline bool stress_from_env() { return interp.gc_modes != 0; }

@@ -1,0 +1,20 @@
+#include "tests/support/test_host.h"
+
+#include "core/errors.h"
+#include "core/startup.h"
+#include "core/state.h"
+
+void TestHost::terminal_write(std::string_view text) { (interp.collecting ? collector : terminal).append(text); }
+
+int test_start(TestHost& host, std::vector<std::string> options) {
+  interp_reset();
+  interp.host = &host;
+  std::vector<const char*> words{"zubw"};
+  for (const std::string& o : options) words.push_back(o.c_str());
+  try {
+    toplevel_catch([&] { main_init(static_cast<int>(words.size()), words.data()); });
+  } catch (const ProgramExit& e) {
+    return e.status;
+  }
+  return -1;
+}
