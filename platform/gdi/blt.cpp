@@ -1,0 +1,166 @@
+// Block transfers: copying, combining and stretching rectangles of pixels
+// between contexts under the ternary raster operations, the pattern blits,
+// and icons drawn through their masks.
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/rop.h"
+
+namespace plat {
+namespace gdi {
+namespace {
+
+struct Source {
+  const uint32_t* pixels = nullptr;
+  int stride = 0;
+  Rect bounds;
+  int ox = 0, oy = 0;
+  const Surface* surface = nullptr;
+};
+
+bool source_resolve(uint32_t dc, Source* s) {
+  Dc* d = dc_get(dc);
+  if (!d) return false;
+  Surface* surf = dc_target(*d);
+  if (!surf || surf->pixels.empty()) return false;
+  s->pixels = surf->pixels.data();
+  s->stride = surf->width;
+  s->bounds = surf->bounds();
+  s->ox = d->origin.x;
+  s->oy = d->origin.y;
+  s->surface = surf;
+  return true;
+}
+
+uint32_t pattern_pixel(const Ctx& c) { return c.brush_null ? 0 : c.brush_pixel; }
+
+// Copies the rows a transfer reads when source and destination are the same
+// surface, so overlapping moves read the pixels as they were.
+const uint32_t* detach(const Source& s, Rect r, std::vector<uint32_t>* copy, int* stride) {
+  copy->resize(static_cast<size_t>(r.width()) * r.height());
+  for (int y = r.top; y < r.bottom; ++y)
+    std::copy_n(s.pixels + static_cast<size_t>(y) * s.stride + r.left, r.width(),
+                copy->data() + static_cast<size_t>(y - r.top) * r.width());
+  *stride = r.width();
+  return copy->data();
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+bool gdi_bit_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx, int sy,
+                 uint32_t rop) {
+  Ctx c;
+  if (!ctx_resolve(dst, &c)) return false;
+  unsigned table = rop3_table(rop);
+  bool uses_src = rop3_uses_source(table);
+  Source s;
+  if (uses_src && !source_resolve(src, &s)) return false;
+  if (w <= 0 || h <= 0) return true;
+  Rect d{x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h};
+  d = rect_intersect(d, c.clip);
+  int dx = 0, dy = 0;  // source surface minus destination surface position
+  if (uses_src) {
+    dx = sx + s.ox - (x + c.ox);
+    dy = sy + s.oy - (y + c.oy);
+    d = rect_intersect(d, rect_offset(s.bounds, -dx, -dy));
+  }
+  if (d.empty()) return true;
+  uint32_t p = pattern_pixel(c);
+  const uint32_t* sp = nullptr;
+  int sstride = s.stride, sl = d.left + dx, st = d.top + dy;
+  std::vector<uint32_t> copy;
+  if (uses_src) {
+    sp = s.pixels;
+    if (s.pixels == c.pixels) {
+      sp = detach(s, rect_offset(d, dx, dy), &copy, &sstride);
+      sl = st = 0;
+    }
+  }
+  for (int row = d.top; row < d.bottom; ++row) {
+    uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride + d.left;
+    const uint32_t* in =
+        sp ? sp + static_cast<size_t>(st + row - d.top) * sstride + sl : nullptr;
+    rop3_span(out, in, d.width(), p, table);
+  }
+  return true;
+}
+
+bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx, int sy,
+                     int sw, int sh, uint32_t rop) {
+  if (w == sw && h == sh && w > 0 && h > 0) return gdi_bit_blt(dst, x, y, w, h, src, sx, sy, rop);
+  Ctx c;
+  Source s;
+  if (!ctx_resolve(dst, &c) || !source_resolve(src, &s)) return false;
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
+  // A negative extent on either side mirrors the image on that axis.
+  bool flip_x = (w < 0) != (sw < 0), flip_y = (h < 0) != (sh < 0);
+  if (w < 0) x += w, w = -w;
+  if (h < 0) y += h, h = -h;
+  if (sw < 0) sx += sw, sw = -sw;
+  if (sh < 0) sy += sh, sh = -sh;
+  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
+  if (d.empty()) return true;
+  // Source rows and columns, from each destination pixel's centre.
+  auto source_index = [](int i, int n, int sn, bool flip, int base, int limit) {
+    int k = static_cast<int>((static_cast<int64_t>(2 * i + 1) * sn) / (2 * n));
+    if (flip) k = sn - 1 - k;
+    return std::clamp(base + k, 0, limit - 1);
+  };
+  std::vector<int> cols(d.width());
+  for (int i = 0; i < d.width(); ++i)
+    cols[i] = source_index(d.left - (x + c.ox) + i, w, sw, flip_x, sx + s.ox, s.bounds.right);
+  std::vector<uint32_t> copy;
+  const uint32_t* sp = s.pixels;
+  if (s.pixels == c.pixels) {
+    copy.assign(s.surface->pixels.begin(), s.surface->pixels.end());
+    sp = copy.data();
+  }
+  std::vector<uint32_t> line(d.width());
+  unsigned table = rop3_table(rop);
+  uint32_t p = pattern_pixel(c);
+  for (int row = d.top; row < d.bottom; ++row) {
+    int srow = source_index(row - (y + c.oy), h, sh, flip_y, sy + s.oy, s.bounds.bottom);
+    const uint32_t* in = sp + static_cast<size_t>(srow) * s.stride;
+    for (int i = 0; i < d.width(); ++i) line[i] = in[cols[i]];
+    rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + d.left, line.data(), d.width(), p,
+              table);
+  }
+  return true;
+}
+
+bool gdi_pat_blt(uint32_t dc, int x, int y, int w, int h, uint32_t rop) {
+  Ctx c;
+  if (!ctx_resolve(dc, &c)) return false;
+  unsigned table = rop3_table(rop);
+  if (rop3_uses_source(table)) return false;
+  if (w < 0) x += w, w = -w;
+  if (h < 0) y += h, h = -h;
+  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
+  for (int row = d.top; row < d.bottom; ++row)
+    rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + d.left, nullptr, d.width(),
+              pattern_pixel(c), table);
+  return true;
+}
+
+bool gdi_draw_icon(uint32_t dc, int x, int y, uint32_t icon) {
+  Ctx c;
+  Icon* ic = tables().icons.get(icon);
+  if (!ctx_resolve(dc, &c) || !ic) return false;
+  int w = ic->image.width, h = ic->image.height;
+  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
+  for (int row = d.top; row < d.bottom; ++row) {
+    uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride;
+    const uint32_t* img = ic->image.row(row - (y + c.oy));
+    const uint32_t* msk = ic->mask.row(row - (y + c.oy));
+    for (int col = d.left; col < d.right; ++col) {
+      int i = col - (x + c.ox);
+      out[col] = (out[col] & msk[i]) ^ img[i];
+    }
+  }
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,134 @@
+// Module handles and their compiled-in resources: each program (and each
+// resource library it loads) is a module holding numbered or named bitmaps,
+// icons, menu templates, accelerator tables and dialog templates. The data
+// is plain structs so programs can write their resources as C++ tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace plat {
+
+// A resource is named by a number (as MAKEINTRESOURCE) or by a name, which
+// matches case-insensitively.
+struct ResKey {
+  int id = 0;
+  std::string name;
+  ResKey(int n) : id(n) {}  // NOLINT: numbers convert, as in resource scripts
+  ResKey(const char* s) : name(s) {}
+  ResKey(std::string s) : name(std::move(s)) {}
+  bool matches(const ResKey& other) const;
+};
+
+// ---- Menu templates.
+// Item flags, with the values of that system's menu flags.
+enum : uint16_t {
+  MT_STRING = 0x0000,
+  MT_GRAYED = 0x0001,
+  MT_DISABLED = 0x0002,
+  MT_CHECKED = 0x0008,
+  MT_POPUP = 0x0010,
+  MT_MENUBARBREAK = 0x0020,
+  MT_MENUBREAK = 0x0040,
+  MT_SEPARATOR = 0x0800,
+  MT_HELP = 0x4000
+};
+
+struct MenuItemTemplate {
+  std::string text;  // Windows ANSI, '&' before the mnemonic, '\t' before the key text
+  uint16_t id = 0;   // command id (0 for popups and separators)
+  uint16_t flags = MT_STRING;
+  std::vector<MenuItemTemplate> items;  // the popup's items when MT_POPUP
+};
+
+struct MenuTemplate {
+  std::vector<MenuItemTemplate> items;
+};
+
+// ---- Accelerator tables.
+// Entry flags, with the values of that system's accelerator flags.
+enum : uint8_t {
+  ACC_VIRTKEY = 0x01,
+  ACC_NOINVERT = 0x02,
+  ACC_SHIFT = 0x04,
+  ACC_CONTROL = 0x08,
+  ACC_ALT = 0x10
+};
+
+struct AccelEntry {
+  uint8_t flags = 0;  // ACC_VIRTKEY: key is a virtual key, else a character code
+  uint16_t key = 0;
+  uint16_t cmd = 0;
+};
+
+struct AccelTable {
+  std::vector<AccelEntry> entries;
+};
+
+// ---- Dialog templates (dialog units, as in resource scripts).
+struct DialogItemTemplate {
+  std::string class_name;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"
+  std::string text;
+  uint16_t id = 0;
+  uint32_t style = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+struct DialogTemplate {
+  uint32_t style = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::string caption;
+  std::string font_face;  // empty: the system font
+  int font_size = 0;
+  std::vector<DialogItemTemplate> items;
+};
+
+// ---- Images as compiled-in text art: one character a pixel, looked up in
+// a palette string of "c RRGGBB" entries separated by spaces, e.g.
+// ". FFFFFF # 000000". In an icon the character `transparent` is see-through.
+struct ResArt {
+  int width = 0, height = 0;
+  const char* palette = "";
+  const char* const* rows = nullptr;
+  char transparent = 0;
+};
+bool res_art_decode(const ResArt& art, Surface* image, Surface* mask);
+
+// ---- Modules.
+uint32_t res_module_create(const std::string& name);
+bool res_module_free(uint32_t module);  // frees its cached bitmaps and icons
+uint32_t res_module_find(const std::string& name);  // case-insensitive; 0 if none
+std::string res_module_name(uint32_t module);
+// The running program's module (made on first use, named "PROGRAM", unless a
+// program set its own).
+uint32_t res_module_current();
+void res_module_set_current(uint32_t module);
+int res_module_live_count();
+
+// Adding resources; a resource with the same key replaces the earlier one.
+bool res_add_bitmap(uint32_t module, const ResKey& key, const Surface& image);
+bool res_add_bitmap_art(uint32_t module, const ResKey& key, const ResArt& art);
+bool res_add_bitmap_png(uint32_t module, const ResKey& key, const void* data, size_t size);
+// mask: white where transparent; an empty mask means fully opaque.
+bool res_add_icon(uint32_t module, const ResKey& key, const Surface& image, const Surface& mask);
+bool res_add_icon_art(uint32_t module, const ResKey& key, const ResArt& art);
+bool res_add_menu(uint32_t module, const ResKey& key, MenuTemplate menu);
+bool res_add_accel(uint32_t module, const ResKey& key, AccelTable table);
+bool res_add_dialog(uint32_t module, const ResKey& key, DialogTemplate dlg);
+
+// Loading. A bitmap load answers a new bitmap handle each time (the caller
+// deletes it); the decoded image is cached in the module. An icon load
+// answers the module's one shared icon handle, freed with the module.
+uint32_t res_load_bitmap(uint32_t module, const ResKey& key);
+uint32_t res_load_icon(uint32_t module, const ResKey& key);
+const MenuTemplate* res_find_menu(uint32_t module, const ResKey& key);
+const AccelTable* res_find_accel(uint32_t module, const ResKey& key);
+const DialogTemplate* res_find_dialog(uint32_t module, const ResKey& key);
+bool res_has_bitmap(uint32_t module, const ResKey& key);
+bool res_has_icon(uint32_t module, const ResKey& key);
+
+}  // namespace plat

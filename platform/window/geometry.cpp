@@ -1,0 +1,231 @@
+// Where windows are: frames and client areas from styles and fixed system
+// metrics, coordinate conversions, and finding the window under a point.
+#include <algorithm>
+
+#include "platform/window/internal.h"
+
+namespace plat {
+namespace win {
+
+// The metrics of a VGA screen of that era; the screen size is the backend's.
+static int metric_value(int index) {
+  static const struct {
+    int index, value;
+  } table[] = {
+      {SM_CXVSCROLL, 17},    {SM_CYHSCROLL, 17},    {SM_CYCAPTION, 20},   {SM_CXBORDER, 1},
+      {SM_CYBORDER, 1},      {SM_CXDLGFRAME, 4},    {SM_CYDLGFRAME, 4},   {SM_CYVTHUMB, 17},
+      {SM_CXHTHUMB, 17},     {SM_CXICON, 32},       {SM_CYICON, 32},      {SM_CXCURSOR, 32},
+      {SM_CYCURSOR, 32},     {SM_CYMENU, 18},       {SM_MOUSEPRESENT, 1}, {SM_CYVSCROLL, 17},
+      {SM_CXHSCROLL, 17},    {SM_CXMIN, 100},       {SM_CYMIN, 24},       {SM_CXSIZE, 18},
+      {SM_CYSIZE, 18},       {SM_CXFRAME, 4},       {SM_CYFRAME, 4},      {SM_CXMINTRACK, 100},
+      {SM_CYMINTRACK, 24},   {SM_CXDOUBLECLK, 4},   {SM_CYDOUBLECLK, 4},  {SM_CXICONSPACING, 64},
+      {SM_CYICONSPACING, 64},
+  };
+  for (const auto& row : table)
+    if (row.index == index) return row.value;
+  return 0;
+}
+
+int frame_border(uint32_t style, uint32_t exstyle) {
+  if (style & WS_THICKFRAME) return metric_value(SM_CXFRAME);
+  if ((exstyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+    return metric_value(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return metric_value(SM_CXBORDER);
+  return 0;
+}
+
+int frame_caption(uint32_t style) {
+  return (style & WS_CAPTION) == WS_CAPTION ? metric_value(SM_CYCAPTION) : 0;
+}
+
+Rect client_from_frame(uint32_t style, uint32_t exstyle, bool has_menu, Rect f) {
+  int b = frame_border(style, exstyle);
+  Rect c{f.left + b, f.top + b + frame_caption(style) + (has_menu ? metric_value(SM_CYMENU) : 0),
+         f.right - b, f.bottom - b};
+  if (style & WS_VSCROLL) c.right -= metric_value(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) c.bottom -= metric_value(SM_CYHSCROLL);
+  c.right = std::max(c.right, c.left);
+  c.bottom = std::max(c.bottom, c.top);
+  return c;
+}
+
+bool has_menu_bar(const WindowRec* w) { return !(w->style & WS_CHILD) && w->menu != 0; }
+
+Point client_origin_on_screen(const WindowRec* w) {
+  Point p{w->client.left, w->client.top};
+  for (const WindowRec* a = get(w->parent); a; a = get(a->parent)) {
+    p.x += a->client.left;
+    p.y += a->client.top;
+  }
+  return p;
+}
+
+Point frame_origin_on_screen(const WindowRec* w) {
+  Point p{w->rect.left, w->rect.top};
+  if (const WindowRec* a = get(w->parent)) {
+    Point o = client_origin_on_screen(a);
+    p.x += o.x;
+    p.y += o.y;
+  }
+  return p;
+}
+
+WindowRec* top_of(WindowRec* w) {
+  while (w && w->parent) w = get(w->parent);
+  return w;
+}
+
+bool shown(const WindowRec* w) {
+  for (; w; w = get(w->parent))
+    if (!(w->style & WS_VISIBLE) || w->iconic) return false;
+  return true;
+}
+
+static Point surface_offset(const WindowRec* w) {
+  const WindowRec* top = top_of(const_cast<WindowRec*>(w));
+  Point t = frame_origin_on_screen(top);
+  Point f = frame_origin_on_screen(w);
+  return {f.x - t.x, f.y - t.y};
+}
+
+Rect frame_rect_in_surface(const WindowRec* w) {
+  Point o = surface_offset(w);
+  return {o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height()};
+}
+
+Rect client_rect_in_surface(const WindowRec* w) {
+  Point o = surface_offset(w);
+  int dx = o.x - w->rect.left, dy = o.y - w->rect.top;
+  return rect_offset(w->client, dx, dy);
+}
+
+static Rect clip_by_ancestors(const WindowRec* w, Rect r) {
+  for (const WindowRec* a = get(w->parent); a && !r.empty(); a = get(a->parent))
+    r = rect_intersect(r, client_rect_in_surface(a));
+  const WindowRec* top = top_of(const_cast<WindowRec*>(w));
+  if (top && top->fb) r = rect_intersect(r, top->fb->bounds());
+  return r;
+}
+
+Rect visible_client_in_surface(const WindowRec* w) {
+  if (!shown(w)) return {};
+  return clip_by_ancestors(w, client_rect_in_surface(w));
+}
+
+Rect visible_frame_in_surface(const WindowRec* w) {
+  if (!shown(w)) return {};
+  return clip_by_ancestors(w, frame_rect_in_surface(w));
+}
+
+void send_minmax(WindowRec* w, MinMaxInfo* mmi) {
+  Rect scr = backend().screen();
+  int b = frame_border(w->style, w->exstyle);
+  mmi->max_size = {scr.width() + 2 * b, scr.height() + 2 * b};
+  mmi->max_position = {-b, -b};
+  mmi->min_track_size = {metric_value(SM_CXMINTRACK), metric_value(SM_CYMINTRACK)};
+  mmi->max_track_size = mmi->max_size;
+  deliver(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(mmi), true);
+}
+
+static Hwnd child_at(WindowRec* w, Point screen) {
+  for (Hwnd c : w->children) {
+    WindowRec* cw = get(c);
+    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
+    Point o = frame_origin_on_screen(cw);
+    Rect f{o.x, o.y, o.x + cw->rect.width(), o.y + cw->rect.height()};
+    if (f.contains(screen)) return child_at(cw, screen);
+  }
+  return w->self;
+}
+
+}  // namespace win
+
+using namespace win;
+
+int system_metric(int index) {
+  Rect scr = backend().screen();
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+      return scr.width();
+    case SM_CYSCREEN:
+      return scr.height();
+    case SM_CYFULLSCREEN:
+      return scr.height() - metric_value(SM_CYCAPTION);
+    default:
+      return metric_value(index);
+  }
+}
+
+Rect window_adjust_rect(Rect r, uint32_t style, bool has_menu, uint32_t exstyle) {
+  int b = frame_border(style, exstyle);
+  return {r.left - b, r.top - b - frame_caption(style) - (has_menu ? metric_value(SM_CYMENU) : 0),
+          r.right + b, r.bottom + b};
+}
+
+Rect window_get_rect(Hwnd h) {
+  WindowRec* w = get(h);
+  if (!w) return {};
+  Point o = frame_origin_on_screen(w);
+  return {o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height()};
+}
+
+Rect window_get_client_rect(Hwnd h) {
+  WindowRec* w = get(h);
+  if (!w || w->iconic) return {};
+  return {0, 0, w->client.width(), w->client.height()};
+}
+
+Point window_client_to_screen(Hwnd h, Point p) {
+  WindowRec* w = get(h);
+  if (!w) return p;
+  Point o = client_origin_on_screen(w);
+  return {p.x + o.x, p.y + o.y};
+}
+
+Point window_screen_to_client(Hwnd h, Point p) {
+  WindowRec* w = get(h);
+  if (!w) return p;
+  Point o = client_origin_on_screen(w);
+  return {p.x - o.x, p.y - o.y};
+}
+
+bool window_is_visible(Hwnd h) {
+  WindowRec* w = get(h);
+  if (!w) return false;
+  for (; w; w = get(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+bool window_is_iconic(Hwnd h) {
+  WindowRec* w = get(h);
+  return w && w->iconic;
+}
+
+bool window_is_zoomed(Hwnd h) {
+  WindowRec* w = get(h);
+  return w && w->zoomed;
+}
+
+Hwnd window_from_point(Point screen) {
+  for (Hwnd t : state().tops) {
+    WindowRec* w = get(t);
+    if (!w || !(w->style & WS_VISIBLE) || w->iconic) continue;
+    if (window_get_rect(t).contains(screen)) return child_at(w, screen);
+  }
+  return 0;
+}
+
+Hwnd window_child_from_point(Hwnd parent, Point client) {
+  WindowRec* w = get(parent);
+  if (!w) return 0;
+  if (!Rect{0, 0, w->client.width(), w->client.height()}.contains(client)) return 0;
+  for (Hwnd c : w->children) {
+    WindowRec* cw = get(c);
+    if (cw && cw->rect.contains(client)) return c;
+  }
+  return parent;
+}
+
+}  // namespace plat

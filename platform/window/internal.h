@@ -1,0 +1,207 @@
+// State shared by the files of the window module (not for other modules).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/handles.h"
+#include "platform/window.h"
+#include "platform/window/backend.h"
+
+namespace plat::win {
+
+struct ClassRec {
+  WndClass wc;
+  uint16_t atom = 0;
+  int windows = 0;  // live windows of the class
+};
+
+struct WindowRec {
+  Hwnd self = 0;
+  ClassRec* cls = nullptr;
+  uint32_t style = 0, exstyle = 0;
+  Hwnd parent = 0, owner = 0;
+  std::vector<Hwnd> children;  // front first
+  uint16_t id = 0;
+  uint32_t module = 0;
+  std::string text;
+  Rect rect;    // frame, in the parent's client coordinates (screen for top-level)
+  Rect client;  // client area, same coordinates
+  WndProc proc = nullptr;
+  void* user = nullptr;
+  std::vector<uint8_t> extra;
+  uint32_t menu = 0;      // menu bar of a top-level window
+  uint32_t sys_menu = 0;  // own copy of the system menu
+  Rect update;            // bounding box of the update region, client coordinates
+  bool erase = false;     // the update region wants its background erased
+  bool frame_dirty = false;
+  uint32_t paint_serial = 0;  // bumped whenever the update region is validated
+  bool dead = false;          // destruction under way
+  bool iconic = false, zoomed = false;
+  bool active_caption = false;
+  Rect restore;                  // frame before minimising or maximising
+  std::unique_ptr<Surface> fb;   // top-level windows only
+};
+
+// One queued message; the pool is a singly linked list of free nodes, so a
+// posted message costs no allocation once the pool has grown.
+struct QueueNode {
+  Msg msg;
+  uint32_t next;
+};
+constexpr uint32_t kNil = 0xFFFFFFFF;
+
+struct Queue {
+  std::vector<QueueNode> pool;
+  uint32_t head = kNil, tail = kNil, free_list = kNil;
+  int length = 0;
+};
+
+struct Timer {
+  Hwnd hwnd = 0;
+  uint16_t id = 0;
+  uint32_t interval = 0;
+  uint32_t due = 0;
+  TimerProc proc = nullptr;
+};
+
+struct Caret {
+  Hwnd owner = 0;
+  int width = 0, height = 0;
+  Point pos;
+  int hide_count = 1;  // hidden until shown once
+  bool drawn = false;  // the inverted pixels are on the screen
+  uint32_t blink_ms = 500;
+  uint32_t next_blink = 0;
+};
+
+struct DcRecord {
+  uint32_t dc = 0;
+  Hwnd hwnd = 0;
+  Hwnd top = 0;
+  Rect area;  // what it may touch, framebuffer coordinates
+};
+
+struct Deferred {
+  void (*destroy)(void*);
+  void* obj;
+};
+
+struct State {
+  std::unique_ptr<Backend> backend;
+  HandleTable<WindowRec, 10, 5> windows;  // handles fit a signed 16-bit word
+  std::vector<std::unique_ptr<ClassRec>> classes;
+  uint16_t next_atom = 0xC000;
+  std::vector<Hwnd> tops;  // top-level windows, front first
+  int cascade = 0;         // where the next default-placed window goes
+
+  Queue queue;
+  bool quit_pending = false;
+  int quit_code = 0;
+  int dirty = 0;  // windows whose update region or frame waits for painting
+  std::vector<Timer> timers;
+  uint16_t next_timer_id = 1;
+  Msg last;  // the message taken last (time and position)
+
+  std::function<void(const TraceRecord&)> trace;
+  int depth = 0;  // deliveries under way
+  std::vector<std::unique_ptr<WindowRec>> graveyard;
+  std::vector<Deferred> deferred;
+
+  Hwnd focus = 0, active = 0, capture = 0;
+  Hwnd implicit_capture = 0;  // the window a held button went down in
+  std::array<uint8_t, 256> keys{};        // as of the message being handled
+  std::array<uint8_t, 256> async_keys{};  // as the keyboard is now
+  Point cursor;
+  uint32_t cursor_handle = 0;
+  int cursor_shown_id = 0;
+  uint32_t dblclk_ms = 500;
+  struct {
+    Hwnd hwnd = 0;
+    uint32_t message = 0;
+    uint32_t time = 0;
+    Point pt;
+  } last_click;
+
+  Caret caret;
+  std::vector<DcRecord> dc_records;
+  Surface desktop{1, 1};
+};
+
+State& state();
+ClassRec* class_find(const std::string& name);
+WindowRec* get(Hwnd h);  // live, not yet destroyed; nullptr otherwise
+Backend& backend();
+
+// Delivery (dispatch.cpp).
+LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
+struct DeliveryScope {
+  DeliveryScope();
+  ~DeliveryScope();
+};
+
+// Queue (queue.cpp).
+void queue_push(const Msg& m);
+void queue_push_front(const Msg& m);
+Msg* queue_tail();
+void queue_drop_window(Hwnd h);
+void queue_clear();
+uint32_t now();
+
+// Input (input.cpp).
+void input_pull();
+// A queued message was taken: the key state follows it, and the cursor
+// shape is asked for on mouse messages.
+void input_taken(const Msg& m);
+int layout_char(uint16_t vk, bool shift, bool ctrl, bool caps);
+void input_forget_window(Hwnd h);
+void input_show_cursor(int cursor_id);
+
+// Geometry (geometry.cpp).
+Point client_origin_on_screen(const WindowRec* w);
+Point frame_origin_on_screen(const WindowRec* w);
+int frame_border(uint32_t style, uint32_t exstyle);
+int frame_caption(uint32_t style);
+Rect client_from_frame(uint32_t style, uint32_t exstyle, bool has_menu, Rect frame);
+bool has_menu_bar(const WindowRec* w);
+Rect frame_rect_in_surface(const WindowRec* w);   // the frame, framebuffer coordinates
+Rect client_rect_in_surface(const WindowRec* w);  // the client area, framebuffer coordinates
+Rect visible_client_in_surface(const WindowRec* w);  // clipped by the ancestors; empty when hidden
+Rect visible_frame_in_surface(const WindowRec* w);
+WindowRec* top_of(WindowRec* w);
+bool shown(const WindowRec* w);
+bool within(const WindowRec* ancestor, Hwnd h);  // h is the ancestor or below it  // it and its ancestors visible, none minimised
+void send_minmax(WindowRec* w, MinMaxInfo* mmi);
+std::vector<Hwnd>& siblings_of(WindowRec* w);
+void configure_surface(WindowRec* w);
+
+// Painting (paint.cpp).
+// The whole window and everything in it needs painting (frames included).
+void invalidate_tree(WindowRec* w);
+void invalidate_frame(WindowRec* w);
+void paint_forget_window(WindowRec* w);
+WindowRec* paint_find_dirty(Hwnd filter);
+void paint_release_all_dcs(WindowRec* w);
+void nonclient_paint(WindowRec* w);
+
+// Focus (focus.cpp).
+void focus_forget_window(WindowRec* w);
+void activate_window(Hwnd h, uint16_t how);
+void activate_next(WindowRec* leaving);  // another top-level window, or none
+
+// Timers, caret, menus, cursor.
+void timers_forget_window(Hwnd h);
+bool timer_find_due(Hwnd filter, Msg* out, bool remove);
+uint32_t timer_next_due(Hwnd filter);  // kWaitForever when none
+void caret_forget_window(Hwnd h);
+void caret_tick();
+void caret_hide_for_paint(Hwnd h, bool hide);
+uint32_t menu_make_system();
+int menu_state_of_command(uint32_t menu, uint16_t cmd, uint32_t* popup, int* position);
+void menus_reset();
+void accels_reset();
+
+}  // namespace plat::win

@@ -1,0 +1,201 @@
+// Window message numbers and the packing of their parameters. The numbers
+// are those of the 16-bit desktop system, so values stored by programs (and
+// messages exchanged between programs) keep their meaning.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// The word parameter carries the 16-bit values it carried on that system
+// (commands, characters, key codes, window handles); it is 32 bits wide only
+// so that a drawing-object handle (the context of WM_ERASEBKGND, the font of
+// WM_SETFONT) passes whole. The long parameter holds two 16-bit words; it is
+// as wide as a pointer so that sent messages can carry the address of a
+// record (creation data, size limits, text).
+using WParam = uint32_t;
+using LParam = intptr_t;
+using LResult = intptr_t;
+
+enum : uint32_t {
+  WM_NULL = 0x0000,
+  WM_CREATE = 0x0001,
+  WM_DESTROY = 0x0002,
+  WM_MOVE = 0x0003,
+  WM_SIZE = 0x0005,
+  WM_ACTIVATE = 0x0006,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ENABLE = 0x000A,
+  WM_SETREDRAW = 0x000B,
+  WM_SETTEXT = 0x000C,
+  WM_GETTEXT = 0x000D,
+  WM_GETTEXTLENGTH = 0x000E,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUERYENDSESSION = 0x0011,
+  WM_QUIT = 0x0012,
+  WM_QUERYOPEN = 0x0013,
+  WM_ERASEBKGND = 0x0014,
+  WM_SYSCOLORCHANGE = 0x0015,
+  WM_ENDSESSION = 0x0016,
+  WM_SHOWWINDOW = 0x0018,
+  WM_CTLCOLOR = 0x0019,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_CANCELMODE = 0x001F,
+  WM_SETCURSOR = 0x0020,
+  WM_MOUSEACTIVATE = 0x0021,
+  WM_CHILDACTIVATE = 0x0022,
+  WM_GETMINMAXINFO = 0x0024,
+  WM_DRAWITEM = 0x002B,
+  WM_MEASUREITEM = 0x002C,
+  WM_SETFONT = 0x0030,
+  WM_GETFONT = 0x0031,
+  WM_WINDOWPOSCHANGING = 0x0046,
+  WM_WINDOWPOSCHANGED = 0x0047,
+  WM_NCCREATE = 0x0081,
+  WM_NCDESTROY = 0x0082,
+  WM_NCCALCSIZE = 0x0083,
+  WM_NCHITTEST = 0x0084,
+  WM_NCPAINT = 0x0085,
+  WM_NCACTIVATE = 0x0086,
+  WM_GETDLGCODE = 0x0087,
+  WM_NCMOUSEMOVE = 0x00A0,
+  WM_NCLBUTTONDOWN = 0x00A1,
+  WM_NCLBUTTONUP = 0x00A2,
+  WM_NCLBUTTONDBLCLK = 0x00A3,
+  WM_NCRBUTTONDOWN = 0x00A4,
+  WM_NCRBUTTONUP = 0x00A5,
+  WM_NCRBUTTONDBLCLK = 0x00A6,
+  WM_NCMBUTTONDOWN = 0x00A7,
+  WM_NCMBUTTONUP = 0x00A8,
+  WM_NCMBUTTONDBLCLK = 0x00A9,
+  WM_KEYFIRST = 0x0100,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_DEADCHAR = 0x0103,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
+  WM_SYSDEADCHAR = 0x0107,
+  WM_KEYLAST = 0x0108,
+  WM_INITDIALOG = 0x0110,
+  WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
+  WM_TIMER = 0x0113,
+  WM_HSCROLL = 0x0114,
+  WM_VSCROLL = 0x0115,
+  WM_INITMENU = 0x0116,
+  WM_INITMENUPOPUP = 0x0117,
+  WM_MENUSELECT = 0x011F,
+  WM_MENUCHAR = 0x0120,
+  WM_ENTERIDLE = 0x0121,
+  WM_MOUSEFIRST = 0x0200,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_RBUTTONDBLCLK = 0x0206,
+  WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208,
+  WM_MBUTTONDBLCLK = 0x0209,
+  WM_MOUSELAST = 0x0209,
+  WM_PARENTNOTIFY = 0x0210,
+  WM_CUT = 0x0300,
+  WM_COPY = 0x0301,
+  WM_PASTE = 0x0302,
+  WM_CLEAR = 0x0303,
+  WM_UNDO = 0x0304,
+  WM_USER = 0x0400,
+};
+
+// The editor's command to the interpreter's windows (broadcast, command
+// number in the word parameter).
+constexpr uint32_t MSG_EDITOR_COMMAND = WM_USER + 17;
+
+// Addressing every top-level window at once.
+constexpr uint32_t HWND_BROADCAST = 0xFFFF;
+
+// WM_SIZE word parameter.
+enum : uint16_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+
+// WM_ACTIVATE word parameter.
+enum : uint16_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
+// WM_MOUSEACTIVATE answers.
+enum : int { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3 };
+
+// Mouse message word parameter: buttons and modifiers held.
+enum : uint16_t {
+  MK_LBUTTON = 0x0001,
+  MK_RBUTTON = 0x0002,
+  MK_SHIFT = 0x0004,
+  MK_CONTROL = 0x0008,
+  MK_MBUTTON = 0x0010
+};
+
+// WM_NCHITTEST answers.
+enum : int {
+  HTERROR = -2,
+  HTTRANSPARENT = -1,
+  HTNOWHERE = 0,
+  HTCLIENT = 1,
+  HTCAPTION = 2,
+  HTSYSMENU = 3,
+  HTMENU = 5,
+  HTHSCROLL = 6,
+  HTVSCROLL = 7,
+  HTMINBUTTON = 8,
+  HTMAXBUTTON = 9,
+  HTLEFT = 10,
+  HTRIGHT = 11,
+  HTTOP = 12,
+  HTTOPLEFT = 13,
+  HTTOPRIGHT = 14,
+  HTBOTTOM = 15,
+  HTBOTTOMLEFT = 16,
+  HTBOTTOMRIGHT = 17,
+  HTBORDER = 18
+};
+
+// WM_SYSCOMMAND commands (the system menu's item ids).
+enum : uint16_t {
+  SC_SIZE = 0xF000,
+  SC_MOVE = 0xF010,
+  SC_MINIMIZE = 0xF020,
+  SC_MAXIMIZE = 0xF030,
+  SC_NEXTWINDOW = 0xF040,
+  SC_PREVWINDOW = 0xF050,
+  SC_CLOSE = 0xF060,
+  SC_RESTORE = 0xF120,
+  SC_TASKLIST = 0xF130
+};
+
+// Notification codes carried in the high word of WM_COMMAND's long parameter.
+enum : uint16_t { NOTIFY_MENU = 0, NOTIFY_ACCELERATOR = 1 };
+
+// ---- Packing: a long parameter is a low and a high 16-bit word.
+constexpr LParam make_lparam(uint16_t lo, uint16_t hi) {
+  return static_cast<LParam>(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16));
+}
+constexpr uint16_t lparam_lo(LParam lp) { return static_cast<uint16_t>(lp & 0xFFFF); }
+constexpr uint16_t lparam_hi(LParam lp) { return static_cast<uint16_t>((lp >> 16) & 0xFFFF); }
+// Coordinates travel as signed words.
+constexpr int lparam_x(LParam lp) { return static_cast<int16_t>(lparam_lo(lp)); }
+constexpr int lparam_y(LParam lp) { return static_cast<int16_t>(lparam_hi(lp)); }
+constexpr LParam make_point_lparam(int x, int y) {
+  return make_lparam(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+}
+
+// Key message long parameter: repeat count, scan code, context and
+// transition bits.
+constexpr uint32_t KEY_EXTENDED = 1u << 24;
+constexpr uint32_t KEY_CONTEXT_ALT = 1u << 29;
+constexpr uint32_t KEY_PREVIOUS_DOWN = 1u << 30;
+constexpr uint32_t KEY_TRANSITION_UP = 1u << 31;
+constexpr unsigned key_repeat_count(LParam lp) { return lparam_lo(lp); }
+
+}  // namespace plat
