@@ -43,6 +43,7 @@ inline constexpr const char* kNoMemory = "Memoire insuffisante";
 inline constexpr const char* kNoSystemMemory = "ya plus de place (systeme dixit)";
 inline constexpr const char* kOutOfCells = "merde, ya plus de place!!";
 inline constexpr const char* kZoneFull = "** ERREUR fatale, zone des objets pleine";
+inline constexpr const char* kStackFull = "pile pleine lors de l'evaluation de";
 }  // namespace msg
 
 // Thrown by the abort; caught by the top-level catch point only.

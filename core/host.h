@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console.h"
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -27,4 +29,11 @@ class Host {
   virtual void boot_failure(std::string_view text) = 0;
 
   virtual void beep() {}
+
+  // The text the input console reads: the Input window's, during an
+  // evaluation command.
+  virtual ConsoleInput& console_input() { return console_input_; }
+
+ private:
+  ConsoleInput console_input_;  // for hosts without an Input window
 };

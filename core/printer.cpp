@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/classes.h"
+#include "core/eval.h"
 #include "core/format.h"
 #include "core/output.h"
 #include "core/strings.h"
@@ -67,17 +69,25 @@ static void printer_list(Value v, int mode) {
   printer_output(")", mode);
 }
 
-// Objects print themselves by answering prin; strings are written raw.
+// Closures and objects print themselves by answering prin in the mode.
+// Before the classes have their methods (early in the bootstrap), and for
+// a String while only Object's prin exists, the printer writes them itself.
 static void printer_object(Value v, int mode) {
-  if (is_string(v)) {
+  Value m = is_nil(interp.sel_prin) ? nil : lookup(class_of(v), interp.sel_prin);
+  bool raw_string = is_string(v) && (is_nil(m) || m == lookup(interp.class_Object, interp.sel_prin));
+  if (raw_string) {
     printer_output(std::string(string_chars(v), string_length(v)), mode);
-    return;
+  } else if (is_nil(m)) {
+    char buf[128];
+    printer_output(printer_native(v, buf, sizeof buf), mode);
+  } else {
+    object_send1(v, interp.sel_prin, make_small(mode));
   }
-  char buf[128];
-  printer_output(printer_native(v, buf, sizeof buf), mode);
 }
 
 Value printer_prin(Value v, int mode) {
+  // Deep or cyclic data ends in the stack error, not in a crash.
+  eval_stack_check(nil);
   char buf[64];
   if (is_nil(v)) {
     printer_output("()", mode);
@@ -120,6 +130,39 @@ Value printer_print_line(Value v) {
   printer_output("\n", 0);
   interp.output_column = 0;
   return v;
+}
+
+Value printer_prin1(Value) {
+  Value args = data_pop_args();
+  if (is_nil(args)) printer_output("()", 0);
+  Value last = nil;
+  for (Value l = args; is_pair(l); l = cdr(l)) last = printer_prin(car(l), 0);
+  return last;
+}
+
+Value printer_print_builtin(Value) {
+  Value args = data_pop_args();
+  if (is_nil(args)) {
+    printer_print_line(nil);
+    return nil;
+  }
+  Value l = args;
+  for (; is_pair(cdr(l)); l = cdr(l)) printer_prin(car(l), 0);
+  return printer_print_line(car(l));
+}
+
+Value printer_terpri() {
+  printer_output("\n", 0);
+  interp.output_column = 0;
+  return nil;
+}
+
+Value printer_outpos() { return make_small(interp.output_column); }
+
+Value printer_to_string(Value x) {
+  printer_buffer_clear();
+  printer_prin(x, 1);
+  return string_from_cstr(interp.print_buffer);
 }
 
 static const char* printer_native_name(Value sym, char* out, size_t size) {

@@ -14,6 +14,13 @@ void printer_output(std::string_view text, int mode);
 int printer_buffer_append(std::string_view text);
 void printer_buffer_clear();
 
+// Builtins: prin1 and print (kind 8), terpri, outpos, prinToString.
+Value printer_prin1(Value self);
+Value printer_print_builtin(Value self);
+Value printer_terpri();
+Value printer_outpos();
+Value printer_to_string(Value x);
+
 // A short printed form made without allocating or running Zub code, for the
 // collector's traces and for errors met while an error is being reported.
 // Objects appear as #<a Class : index>. Answers out.

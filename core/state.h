@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/charclass.h"  // reader and ports
 #include "core/value.h"
 
 class Host;
@@ -67,6 +68,11 @@ struct Interp {
   int16_t output_column = 0;
   uint8_t print_overflow = 0;
 
+  // Evaluator and special forms (eval.cpp, forms.cpp).
+  uint16_t eval_pump_counter = 0;    // eval calls since the last event pump
+  uint8_t step_trace = 0;            // when set, eval writes its >> and << lines
+  struct CatchFrame* catch_chain = nullptr;  // innermost active *catch, on the native stack
+
   // Symbols (symbols.cpp).
   Value symbol_list = nil;
   Value* symbol_buckets = nullptr;
@@ -74,18 +80,48 @@ struct Interp {
   int32_t gensym_counter = 100;
 
   // Classes the core makes objects of; nil until the bootstrap has made them.
-  Value class_String = nil;
-  Value class_Symbol = nil;
-  Value class_Keyword = nil;
-  Value class_NilObject = nil;
-  Value class_Smallint = nil;
-  Value class_List = nil;
-  Value class_Float = nil;
-  Value class_ByteVector = nil;
+  Value class_Object = nil, class_Class = nil, class_Collection = nil, class_VectorCollection = nil;
+  Value class_Vector = nil, class_ByteVector = nil, class_String = nil, class_Array = nil;
+  Value class_SymbolClass = nil, class_Symbol = nil, class_Bag = nil, class_Set = nil, class_Dictionary = nil;
+  Value class_ExternalObject = nil, class_NilObject = nil, class_List = nil, class_Number = nil;
+  Value class_Float = nil, class_Integer = nil, class_Smallint = nil, class_Bigint = nil;
+  Value class_Procedure = nil, class_AbstractClosure = nil, class_Closure = nil, class_Mclosure = nil;
+  Value class_Subr = nil, class_GenericSubr = nil, class_CClosure = nil;
+  Value class_SpecialSymbol = nil, class_ProcedureSymbol = nil, class_VariableSymbol = nil, class_Keyword = nil;
   Value unbound_marker = nil;
   Value eof_marker = nil;
   Value sym_true = nil;  // #t
   CoreSymbols sym;
+
+  // Object system (classes.cpp, symkinds.cpp, boot.cpp).
+  int16_t generic_selectors_on = 0;
+  Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;
+  Value sel_prin = nil, sel_make_instance = nil, sel_asString = nil, sel_interpret = nil;
+  Value sym_else = nil, sym_length = nil;
+  Value slot_names[10] = {};  // name .. classDaemons
+  Value sym_selector = nil, sym_code = nil, sym_debug = nil, sym_env = nil, sym_compiledCode = nil;
+  Value sym_content = nil, sym_typsubr = nil;
+  Value operator_selectors[12] = {};  // = 1- 1+ - + * / > < >= <= <>
+  Value letters[26] = {};             // a .. z, for native closures
+
+  // Reader, ports and loading (reader.cpp, portfns.cpp, load.cpp, library/ports).
+  CharClassTable char_classes = charclass_initial();
+  Value sym_backquote = nil, sym_comma = nil, sym_comma_atsign = nil, sym_comma_dot = nil;
+  Value sym_false = nil, sym_sharp = nil;
+  Value sym_StandardInput = nil, sym_StandardOutput = nil, sym_StandardError = nil;
+  Value sym_InputPort = nil, sym_OutputPort = nil, sym_ErrorPort = nil, sym_PortList = nil;
+  Value sym_open = nil, sym_close = nil;
+  Value sel_getc = nil, sel_ungetc = nil, sel_puts = nil, sel_putc = nil, sel_gets = nil;
+  Value mode_read_string = nil, mode_write_string = nil;  // compared by identity
+  Value class_PortClass = nil, class_ConsoleClass = nil, class_Port = nil, class_Console = nil;
+  Value class_File = nil, class_TextPort = nil;
+  Value console_in = nil, console_out = nil;  // the two standard consoles
+  Value (*file_open_read)(Value name) = nullptr;  // set by the file ports
+  Value (*reader_collections[3])(Value list) = {};  // #( #[ #{: list_as_vector, _bag, _set
+
+  // Lists, numbers, strings and characters (library/lists, numbers, strings, chars).
+  uint32_t random_state = 1;  // the generator's state: 1 at start, never reseeded
+  Value sel_equal = nil, sel_includeq = nil;  // interned on first use
 
   // Collector (gc.cpp).
   std::vector<GcRoot> roots;  // in registration order; walked newest first

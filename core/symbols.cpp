@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/classes.h"
 #include "core/errors.h"
 #include "core/gc.h"
 #include "core/strings.h"
@@ -40,7 +41,9 @@ static Value symbol_lookup(const char* name) {
 Value symbol_find(const char* name) { return symbol_lookup(name); }
 
 static Value symbol_make(const std::string& name, bool keyword) {
-  Value sym = object_alloc(keyword ? interp.class_Keyword : interp.class_Symbol, kSymbolSlots);
+  // An instance of its class (a copy of the prototype) once the class exists.
+  Value cls = keyword ? interp.class_Keyword : interp.class_Symbol;
+  Value sym = is_nil(cls) ? object_alloc(cls, kSymbolSlots) : instance_make(cls, nil);
   cell(sym).type = kSymbol;
   slot_set(sym, kSymCval, keyword ? sym : interp.unbound_marker);
   Value str = string_from_cstr(name.c_str());

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "gui/ansi.h"
+#include "library/library.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ class StdoutHost : public Host {
 int main(int argc, char** argv) {
   StdoutHost host;
   interp.host = &host;
+  library_boot_register();
   int status = 0;
   try {
     toplevel_catch([&] { main_init(argc, argv); });

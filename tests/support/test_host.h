@@ -18,6 +18,8 @@ class TestHost : public Host {
   int menus_restored = 0;
   int beeps = 0;
   int pumps = 0;
+  ConsoleInput input;  // what the input console reads
+
 
   void terminal_write(std::string_view text) override;
   void pump_event() override { ++pumps; }
@@ -28,6 +30,11 @@ class TestHost : public Host {
   }
   void boot_failure(std::string_view text) override { boot_text.assign(text); }
   void beep() override { ++beeps; }
+  ConsoleInput& console_input() override { return input; }
+
+  // Hands the text to the input console as an evaluation command does:
+  // lines end with CR LF, as in the edit control.
+  void set_input(std::string_view text);
 
   // The terminal text written since the last call, and the collector's.
   std::string take() {

@@ -175,18 +175,23 @@ TEST_F(Gc, SeeMarkTracesOneCollectionOnly) {
   EXPECT_EQ(host.take_collector().find("\n("), std::string::npos);
 }
 
+// Cells held from slots, not chained: a word of the stack that happens to
+// name one of them keeps that one only.
 TEST_F(Gc, OutOfCellsAfterACollectionThatFreesNothing) {
-  static Value all = nil;
-  gc_root_add(&all);
+  static Value holders = nil;
+  gc_root_add(&holders);
+  holders = cons(object_alloc(nil, 16000), cons(object_alloc(nil, 16000), nil));
   bool ok = run([] {
-    for (;;) all = cons(nil, all);
+    for (Value h = holders; is_pair(h); h = cdr(h))
+      for (int k = 0; k < 16000; ++k) slot_set(car(h), k, cons(nil, nil));
   });
   EXPECT_FALSE(ok);
   std::string out = host.take();
   EXPECT_NE(out.find("ERROR : eval : merde, ya plus de place!! : ()\n**ABORT**\n"), std::string::npos);
-  all = nil;
+  for (Value h = holders; is_pair(h); h = cdr(h))
+    for (int k = 0; k < 16000; ++k) slot_set(car(h), k, nil);
   collect();
-  EXPECT_GT(cells_free(), 1000);
+  EXPECT_GT(cells_free(), 15000);
 }
 
 TEST_F(Gc, FullZoneAfterOneCollectionKeepsTheObjects) {

@@ -99,7 +99,7 @@ TEST(Startup, BannerAndReportsInOrder) {
 
 TEST(Startup, SingleListPrintsNoBucketLine) {
   TestHost host;
-  ASSERT_EQ(test_start(host, {"-h1000", "-o1"}), -1) << host.boot_text;
+  ASSERT_EQ(test_start(host, {"-h5000", "-o1"}), -1) << host.boot_text;
   EXPECT_EQ(host.terminal.find("nombre de symboles"), std::string::npos);
   EXPECT_NE(host.terminal.find("table des symboles: 1 symboles en total, 4 octets\n"), std::string::npos);
 }

@@ -1,0 +1,55 @@
+// Classes, instances and message sending.
+#pragma once
+
+#include "core/native.h"
+#include "core/zone.h"
+
+// Slots of a class record.
+enum ClassSlot : int {
+  kClassName = 0,
+  kClassInstanceDaemons = 1,
+  kClassDescriptors = 2,
+  kClassSuper = 3,
+  kClassMemberslots = 4,
+  kClassMethodlist = 5,
+  kClassSubclasses = 6,
+  kClassInstances = 7,
+  kClassConstructor = 8,
+  kClassClassDaemons = 9,
+  kClassRecordSlots = 10,
+};
+
+Value class_create(Value name, Value super, Value meta, Value slots, Value inits);
+
+// Registers a native method on the class; answers the selector.
+Value method_register(Value cls, const char* name, SubrKind kind, NativeFn fn);
+
+// Registers a global builtin: the symbol's global value becomes the procedure.
+Value subr_register(const char* name, SubrKind kind, NativeFn fn);
+
+Value add_method(Value cls, Value selector, Value method);
+
+// The method for the selector along the super chain, or nil.
+Value lookup(Value cls, Value selector);
+
+Value object_send0(Value receiver, Value selector);
+Value object_send1(Value receiver, Value selector, Value a);
+Value object_send2(Value receiver, Value selector, Value a, Value b);
+Value object_send3(Value receiver, Value selector, Value a, Value b, Value c);
+
+Value instance_make(Value cls, Value inits);  // no init sent
+Value instance_new(Value cls, Value inits);   // init sent after the bootstrap
+Value class_prototype_build(Value cls);
+
+// Whether the class of v is cls or inherits from it.
+bool isa(Value v, Value cls);
+bool class_inherits(Value cls, Value ancestor);
+
+// The index of a slot name in the class's memberslots, or -1.
+int class_slot_index(Value cls, Value name);
+
+// A slot of a class record, checked: anything else is "not a class".
+Value class_field(Value cls, int k);
+
+// The method-body rewriting: slot references to indices, super sends.
+Value transf_meth(Value cls, Value code);

@@ -1,0 +1,594 @@
+// The evaluator: symbols, applications and the calling convention of every
+// kind of procedure; environments and parameter binding; the data and
+// return stacks.
+#include "core/eval.h"
+
+#include "core/classes.h"
+#include "core/errors.h"
+#include "core/gc.h"
+#include "core/host.h"
+#include "core/machine.h"
+#include "core/output.h"
+#include "core/printer.h"
+#include "core/procs.h"
+#include "core/stack.h"
+#include "core/symbols.h"
+#include "core/symkinds.h"
+
+namespace {
+
+VmRunFn vm_run_fn = nullptr;
+
+// The method chain of a generic function is followed at most this far: a
+// longer chain can only be methods that name each other in a ring.
+constexpr int kMaxDispatchHops = 64;
+
+inline Value first(Value l) { return is_pair(l) ? car(l) : nil; }
+inline Value rest(Value l) { return is_pair(l) ? cdr(l) : nil; }
+
+inline uint8_t type_of(Value f) { return is_cell(f) ? cell_type(f) : 0; }
+
+// A procedure of kind 4 to 13 with a selector is a generic function.
+bool eval_is_generic(Value f) {
+  uint8_t t = type_of(f);
+  return t >= kSubr0 && t <= kCompiled && !is_nil(slot(f, kProcSelector));
+}
+
+template <typename F>
+F eval_native(Value f) {
+  NativeFn fn = subr_fn(f);
+  if (!fn) error_signal("eval", kErrCannotApply, f);
+  return reinterpret_cast<F>(fn);
+}
+
+// While an error line is being written the guard gives it half the margin
+// more, so that the report of an overflow can print its expression.
+bool eval_stack_exhausted() {
+  if (!stack_low()) return false;
+  if (interp.error_depth == 0) return true;
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return here < interp.cstack_limit - kStackMargin / 2;
+}
+
+[[noreturn]] void eval_stack_full(Value what) {
+  if (interp.error_depth == 0) gc_room();
+  critical_set(0);
+  interp.gc_allowed = 1;
+  error_signal("eval", msg::kStackFull, what);
+}
+
+void eval_pump() {
+  if (interp.eval_pump_counter >= 30) {
+    interp.eval_pump_counter = 0;
+    if (interp.host) interp.host->pump_event();
+    if (interp.abort_requested) abort_to_toplevel();
+  } else {
+    interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
+  }
+}
+
+// The step trace: the prefix goes straight to the port, outside the column.
+void eval_trace(const char* prefix, Value v) {
+  output_puts(prefix);
+  printer_print_line(v);
+}
+
+Value eval_symbol(Value x, Value env) {
+  if (!is_nil(env)) {
+    Value binding = env_lookup(x, env);
+    if (!is_nil(binding)) return car(binding);
+  }
+  Value v = symbol_value(x);
+  if (v == interp.unbound_marker) error_signal("eval", kErrUnboundVariable, x);
+  return v;
+}
+
+// Kinds 4 to 7 take k arguments: others are a warning, not an error.
+void eval_check_count(Value f, Value args, int k) {
+  Value l = args;
+  for (int i = 0; i < k; ++i) {
+    if (!is_pair(l)) {
+      error_warn(f, ErrorMessage[kErrWrongArgCount], nil);
+      return;
+    }
+    l = cdr(l);
+  }
+  if (!is_nil(l)) error_warn(f, ErrorMessage[kErrWrongArgCount], l);
+}
+
+int eval_length(Value l) {
+  int n = 0;
+  for (; is_pair(l); l = cdr(l)) ++n;
+  return n;
+}
+
+// A call into compiled code, its arguments and count already pushed: the
+// machine's registers are saved around it on the return stack.
+Value eval_run_compiled(Value f, Value missing_code_value, bool count_pending, int count) {
+  return_push(interp.vm_proc.bits);
+  return_push(interp.vm_env.bits);
+  return_push(static_cast<uint32_t>(interp.vm_ip));
+  return_push(static_cast<uint32_t>(interp.vm_frame));
+  interp.vm_proc = first(slot(f, kProcCode));
+  if (count_pending) data_push(make_small(count));
+  Value code = slot(f, kProcCompiled);
+  if (is_nil(code) || !vm_run_fn) error_signal("interpret", kErrNotCompiled, missing_code_value);
+  Value v = vm_run_fn(code, slot(f, kProcEnv));
+  interp.vm_frame = static_cast<int32_t>(return_pop());
+  interp.vm_ip = static_cast<int32_t>(return_pop());
+  interp.vm_env = Value{return_pop()};
+  interp.vm_proc = Value{return_pop()};
+  return v;
+}
+
+// Pushes r and the values of the remaining argument expressions with their
+// count, or the count 0 when there is no argument at all.
+void eval_push_args(Value r, Value args, Value env) {
+  if (is_pair(args)) {
+    push_evaluated_args_after(r, cdr(args), env);
+  } else {
+    data_push(make_small(0));
+  }
+}
+
+// The frame's count; anything else on top is a broken frame.
+int eval_frame_count() {
+  Value c = interp.data_stack[interp.data_top];
+  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1)
+    error_signal("interpret", kErrDataStackEmpty, nil);
+  return small(c);
+}
+
+// Pops n values into a list, the first pushed first.
+Value eval_pop_list(int n) {
+  Value l = nil;
+  for (int i = 0; i < n; ++i) l = cons(data_pop(), l);
+  return l;
+}
+
+Value funcall_as(Value f, uint8_t type);
+
+// Outcome of one application inside eval's loop.
+enum class Step { kValue, kTail, kValueNoTrace };
+
+Step eval_application(Value& x, Value& env, Value& value) {
+  Value f = eval(car(x), env);
+  Value args = cdr(x);
+  uint8_t t = type_of(f);
+  Value r = nil;
+  if (t == kCClosure || eval_is_generic(f)) {
+    r = is_pair(args) ? eval(car(args), env) : nil;
+    Value sel = slot(f, kProcSelector);
+    Value m = is_nil(sel) ? nil : lookup(class_of(r), sel);
+    if (!is_nil(m) && m != f) {
+      value = apply(m, cons(r, evlis(rest(args), env)));
+      return Step::kValue;
+    }
+    if (is_nil(slot(f, kProcCode))) {
+      value = object_send2(r, interp.sel_doesNotUnderstand, car(x), nil);
+      return Step::kValue;
+    }
+  } else if (t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled) {
+    r = is_pair(args) ? eval(car(args), env) : nil;
+  }
+  switch (t) {
+    case kSubr0:
+      if (!is_nil(args)) error_warn(f, ErrorMessage[kErrWrongArgCount], args);
+      value = eval_native<Native0>(f)();
+      return Step::kValue;
+    case kSubr1:
+      eval_check_count(f, args, 1);
+      value = eval_native<Native1>(f)(r);
+      return Step::kValue;
+    case kSubr2: {
+      eval_check_count(f, args, 2);
+      Value b1 = eval(first(rest(args)), env);
+      value = eval_native<Native2>(f)(r, b1);
+      return Step::kValue;
+    }
+    case kSubr3: {
+      eval_check_count(f, args, 3);
+      Value b2 = eval(first(rest(rest(args))), env);
+      Value b1 = eval(first(rest(args)), env);
+      value = eval_native<Native3>(f)(r, b1, b2);
+      return Step::kValue;
+    }
+    case kSubrN:
+      eval_push_args(r, args, env);
+      value = eval_native<NativeN>(f)(f);
+      return Step::kValue;
+    case kSpecial:
+      value = eval_native<NativeForm>(f)(args, env);
+      return Step::kValue;
+    case kSpecialTail:
+      if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
+        value = x;
+        return Step::kValue;
+      }
+      return Step::kTail;
+    case kClosure: {
+      Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
+      Value code = slot(f, kProcCode);
+      env = env_extend(values, first(code), slot(f, kProcEnv), f);
+      x = rest(code);
+      return Step::kTail;
+    }
+    case kMacro: {
+      Value code = slot(f, kProcCode);
+      Value e2 = env_extend(args, first(code), slot(f, kProcEnv), f);
+      Value y = eval(rest(code), e2);
+      if (!is_pair(y)) error_signal("macro", kErrNotList, y);
+      // The calling form becomes its expansion: it is expanded only once.
+      set_car(x, car(y));
+      set_cdr(x, cdr(y));
+      return Step::kTail;
+    }
+    case kCompiled:
+      eval_push_args(r, args, env);
+      value = eval_run_compiled(f, f, false, 0);
+      return Step::kValue;
+    case kCClosure:
+      data_push(f);
+      if (is_pair(args)) {
+        push_evaluated_args_after(r, cdr(args), env);
+        interp.data_stack[interp.data_top] = make_small(small(interp.data_stack[interp.data_top]) + 1);
+      } else {
+        data_push(make_small(1));
+      }
+      value = funcall();
+      return Step::kValueNoTrace;
+    default:
+      error_signal("eval", kErrCannotApply, f);
+  }
+}
+
+// funcall by a given calling convention: a native closure is called as its
+// typsubr says, with its environment as an extra last argument.
+Value funcall_as(Value f, uint8_t type) {
+  switch (type) {
+    case kSubr0: case kSubr1: case kSubr2: case kSubr3: {
+      int k = type - kSubr0;
+      int n = small(data_pop());
+      if (n != k + 1) error_signal(f, ErrorMessage[kErrWrongArgCount], make_small(n));
+      Value a[3] = {nil, nil, nil};
+      for (int i = k - 1; i >= 0; --i) a[i] = data_pop();
+      data_pop();
+      switch (k) {
+        case 0: return eval_native<Native0>(f)();
+        case 1: return eval_native<Native1>(f)(a[0]);
+        case 2: return eval_native<Native2>(f)(a[0], a[1]);
+        default: return eval_native<Native3>(f)(a[0], a[1], a[2]);
+      }
+    }
+    case kSubrN:
+      stack_remove_arg(1);
+      return eval_native<NativeN>(f)(f);
+    case kSpecial: {
+      int n = small(data_pop());
+      Value l = eval_pop_list(n - 1);
+      data_pop();
+      return eval_native<NativeForm>(f)(l, nil);
+    }
+    case kClosure: {
+      int n = small(data_pop());
+      Value l = eval_pop_list(n - 1);
+      data_pop();
+      Value code = slot(f, kProcCode);
+      return eval(rest(code), env_extend(l, first(code), slot(f, kProcEnv), f));
+    }
+    case kCompiled:
+      stack_remove_arg(1);
+      return eval_run_compiled(f, nil, false, 0);
+    default:
+      error_signal("eval", kErrCannotApply, f);
+  }
+}
+
+void eval_abort_step() { vm_reset(); }
+
+}  // namespace
+
+// Registering twice is harmless: a step already there is not added again.
+void eval_abort_step_once(AbortStep step, void (*fn)()) {
+  for (const auto& e : interp.abort_steps)
+    if (e.second == fn) return;
+  abort_step_add(step, fn);
+}
+
+void eval_init() { eval_abort_step_once(kAbortStepMachine, eval_abort_step); }
+
+void eval_set_vm_run(VmRunFn run) { vm_run_fn = run; }
+
+void eval_stack_check(Value what) {
+  if (eval_stack_exhausted()) eval_stack_full(what);
+}
+
+Value eval(Value x, Value env) {
+  eval_pump();
+  eval_stack_check(x);
+  Value value = nil;
+  for (;;) {
+    if (interp.step_trace) eval_trace(">> ", x);
+    if (is_symbol(x)) {
+      value = eval_symbol(x, env);
+      break;
+    }
+    if (!is_pair(x)) {
+      value = x;
+      break;
+    }
+    Step s = eval_application(x, env, value);
+    if (s == Step::kValueNoTrace) return value;
+    if (s == Step::kValue) break;
+  }
+  if (interp.step_trace) eval_trace("<< ", value);
+  return value;
+}
+
+Value apply(Value f, Value l) {
+  eval_stack_check(f);
+  for (int hops = 0; hops < kMaxDispatchHops; ++hops) {
+    if (is_nil(f)) error_signal("eval", kErrNotFunction, nil);
+    if (is_small(f)) return f;
+    if (!eval_is_generic(f)) break;
+    Value m = lookup(class_of(first(l)), slot(f, kProcSelector));
+    if (is_nil(m) || m == f) break;
+    f = m;
+  }
+  uint8_t t = type_of(f);
+  switch (t) {
+    case kSubr0: case kSubr1: case kSubr2: case kSubr3: {
+      int k = t - kSubr0;
+      if (eval_length(l) != k) error_warn(f, ErrorMessage[kErrWrongArgCount], l);
+      Value a0 = first(l), a1 = first(rest(l)), a2 = first(rest(rest(l)));
+      switch (k) {
+        case 0: return eval_native<Native0>(f)();
+        case 1: return eval_native<Native1>(f)(a0);
+        case 2: return eval_native<Native2>(f)(a0, a1);
+        default: return eval_native<Native3>(f)(a0, a1, a2);
+      }
+    }
+    case kSubrN: {
+      int n = 0;
+      for (Value p = l; is_pair(p); p = cdr(p), ++n) data_push(car(p));
+      data_push(make_small(n));
+      return eval_native<NativeN>(f)(f);
+    }
+    case kSpecial:
+      // The values stand as the forms; a list has no environment of its own.
+      return eval_native<NativeForm>(f)(l, nil);
+    case kClosure: {
+      Value code = slot(f, kProcCode);
+      return eval(rest(code), env_extend(l, first(code), slot(f, kProcEnv), f));
+    }
+    case kCompiled: {
+      int n = 0;
+      for (Value p = l; is_pair(p); p = cdr(p), ++n) data_push(car(p));
+      return eval_run_compiled(f, f, true, n);
+    }
+    default:
+      error_signal("eval", kErrCannotApply, f);
+  }
+}
+
+Value funcall() {
+  int c = eval_frame_count();
+  if (c < 1) error_signal("interpret", kErrDataStackEmpty, nil);
+  Value f = stack_arg(1);
+  eval_stack_check(f);
+  uint8_t t = type_of(f);
+  if (t != kCClosure) return funcall_as(f, t);
+  int n = small(data_pop());
+  if (n < 0) error_signal(f, ErrorMessage[kErrWrongArgCount], make_small(n));
+  data_push(slot(f, kProcEnv));
+  data_push(make_small(n + 1));
+  // Only the native kinds make sense for a native closure; a native closure
+  // kind in typsubr would only call itself again.
+  Value kind = slot(f, kProcCompiled);
+  uint8_t k = is_small(kind) ? static_cast<uint8_t>(static_cast<uint16_t>(small(kind))) : 0;
+  if (k < kSubr0 || k > kSpecial) error_signal("eval", kErrCannotApply, f);
+  return funcall_as(f, k);
+}
+
+Value funcall0(Value f) {
+  data_push(f);
+  data_push(make_small(1));
+  return funcall();
+}
+
+Value funcall1(Value f, Value a) {
+  data_push(f);
+  data_push(a);
+  data_push(make_small(2));
+  return funcall();
+}
+
+Value funcall2(Value f, Value a, Value b) {
+  data_push(f);
+  data_push(a);
+  data_push(b);
+  data_push(make_small(3));
+  return funcall();
+}
+
+Value funcall3(Value f, Value a, Value b, Value c) {
+  data_push(f);
+  data_push(a);
+  data_push(b);
+  data_push(c);
+  data_push(make_small(4));
+  return funcall();
+}
+
+void data_push(Value v) {
+  if (interp.data_top >= kDataStackSlots - 1) error_signal("interpret", kErrDataStackFull, nil);
+  interp.data_top += 1;
+  interp.data_stack[interp.data_top] = v;
+}
+
+Value data_pop() {
+  if (interp.data_top <= 0) error_signal("interpret", kErrDataStackEmpty, nil);
+  Value v = interp.data_stack[interp.data_top];
+  interp.data_top -= 1;
+  return v;
+}
+
+// Slot 0 is never used, as on the data stack: the collector scans 1 .. top.
+void return_push(uint32_t v) {
+  if (interp.return_top >= kReturnStackSlots - 1) error_signal("interpret", kErrReturnStackFull, nil);
+  interp.return_top += 1;
+  interp.return_stack[interp.return_top] = v;
+}
+
+uint32_t return_pop() {
+  if (interp.return_top <= 0) error_signal("interpret", kErrReturnStackEmpty, nil);
+  uint32_t v = interp.return_stack[interp.return_top];
+  interp.return_top -= 1;
+  return v;
+}
+
+// Entry k of the frame lies c - k + 1 slots below the count c.
+static int32_t eval_frame_index(int k) {
+  int c = eval_frame_count();
+  if (k < 1 || k > c) error_signal("interpret", kErrDataStackEmpty, nil);
+  return interp.data_top - (c - k + 1);
+}
+
+Value stack_arg(int k) { return interp.data_stack[eval_frame_index(k)]; }
+
+void stack_set_arg(int k, Value v) { interp.data_stack[eval_frame_index(k)] = v; }
+
+int stack_remove_arg(int k) {
+  int32_t at = eval_frame_index(k);
+  int c = small(interp.data_stack[interp.data_top]);
+  for (int32_t i = at; i < interp.data_top - 1; ++i) interp.data_stack[i] = interp.data_stack[i + 1];
+  interp.data_top -= 1;
+  interp.data_stack[interp.data_top] = make_small(c - 1);
+  return c - 1;
+}
+
+Value data_pop_args() {
+  int n = eval_frame_count();
+  data_pop();
+  return eval_pop_list(n);
+}
+
+Value env_lookup(Value sym, Value env) {
+  Value e = env;
+  for (; is_pair(e); e = cdr(e)) {
+    Value frame = car(e);
+    if (!is_pair(frame)) error_signal("eval", kErrBadEnvironment, env);
+    Value values = cdr(frame);
+    for (Value names = car(frame); is_pair(names); names = cdr(names), values = cdr(values)) {
+      if (!is_pair(values)) error_signal("eval", kErrTooFewArgs, frame);
+      if (car(names) == sym) return values;
+    }
+  }
+  if (!is_nil(e)) error_signal("eval", kErrBadEnvironment, env);
+  return nil;
+}
+
+Value set_symbol_value(Value sym, Value v, Value env) {
+  if (!is_symbol(sym)) error_signal("set!", kErrNotSymbol, sym);
+  if (!is_nil(env)) {
+    Value binding = env_lookup(sym, env);
+    if (!is_nil(binding)) {
+      set_car(binding, v);
+    } else if (symbol_value(sym) == interp.unbound_marker) {
+      error_signal("set!", kErrUnboundVariable, sym);
+    } else {
+      object_send1(sym, interp.sel_assign, v);
+    }
+  } else if (interp.generic_selectors_on) {
+    object_send1(sym, interp.sel_assign, v);
+  } else {
+    symbol_assign(sym, v);
+  }
+  return v;
+}
+
+// Prepends a copy of the list block to the list.
+static Value eval_prepend(Value block, Value l) {
+  if (!is_pair(block)) return l;
+  Value head = cons(car(block), nil);
+  Value tail = head;
+  for (Value p = cdr(block); is_pair(p); p = cdr(p)) {
+    Value link = cons(car(p), nil);
+    set_cdr(tail, link);
+    tail = link;
+  }
+  set_cdr(tail, l);
+  return head;
+}
+
+Value bind(Value params, Value args, Value name) {
+  eval_stack_check(params);
+  Value names = nil, values = nil;
+  Value p = params, a = args;
+  for (; is_pair(p); p = cdr(p), a = cdr(a)) {
+    if (!is_pair(a)) error_signal(name, ErrorMessage[kErrTooFewArgs], cons(params, args));
+    Value param = car(p);
+    if (is_symbol(param)) {
+      names = cons(param, names);
+      values = cons(car(a), values);
+    } else if (is_pair(param)) {
+      Value sub = bind(param, car(a), name);
+      names = eval_prepend(car(sub), names);
+      values = eval_prepend(cdr(sub), values);
+    }
+  }
+  if (is_symbol(p)) {
+    names = cons(p, names);
+    values = cons(a, values);
+  } else if (!is_nil(a)) {
+    error_warn(name, ErrorMessage[kErrWrongArgCount], a);
+  }
+  return cons(names, values);
+}
+
+Value env_extend(Value args, Value params, Value env, Value name) {
+  Value frame = bind(params, args, name);
+  return cons(frame, env);
+}
+
+Value evlis(Value list, Value env) {
+  if (is_nil(list)) return nil;
+  if (!is_pair(list)) error_signal("eval", kErrBadArgList, list);
+  Value head = nil, tail = nil;
+  Value l = list;
+  for (; is_pair(l); l = cdr(l)) {
+    Value v = eval(car(l), env);
+    Value link = cons(v, nil);
+    if (is_nil(tail)) head = link; else set_cdr(tail, link);
+    tail = link;
+  }
+  if (!is_nil(l)) error_signal("eval", kErrBadArgList, list);
+  return head;
+}
+
+void push_evaluated_args_after(Value first_value, Value list, Value env) {
+  data_push(first_value);
+  int n = 1;
+  for (Value l = list; is_pair(l); l = cdr(l), ++n) {
+    // The slot is taken before the evaluation, which may push frames of its own.
+    data_push(nil);
+    int32_t at = interp.data_top;
+    Value v = eval(car(l), env);
+    interp.data_stack[at] = v;
+  }
+  data_push(make_small(n));
+}
+
+Value eval_builtin_eval(Value x, Value env) { return eval(x, env); }
+Value eval_builtin_apply(Value f, Value args) { return apply(f, args); }
+
+Value eval_builtin_funcall(Value) {
+  if (eval_frame_count() < 1) {
+    data_pop();
+    error_signal("funcall", kErrWrongArgCount, make_small(0));
+  }
+  return funcall();
+}
+
+Value eval_builtin_env_lookup(Value sym, Value env) { return env_lookup(sym, env); }
+Value eval_builtin_set_symbol_value(Value sym, Value v, Value env) { return set_symbol_value(sym, v, env); }

@@ -1,0 +1,61 @@
+// The core special forms: assignment, definition, closures, sequencing,
+// local bindings, quotation, the current environment, *catch and *throw,
+// and symbolconc.
+#pragma once
+
+#include <cstdint>
+
+#include "core/value.h"
+
+// One active *catch, living in the native activation of its form. The
+// thrown value is kept here, on the native stack, where the collector sees
+// it; the saved context is what the throw puts back.
+struct CatchFrame {
+  Value tag = nil;
+  Value value = nil;
+  int32_t data_top = 0;
+  int32_t return_top = 0;
+  Value vm_env = nil;
+  Value vm_proc = nil;  // the machine's current parameter list
+  int32_t vm_ip = 0;
+  int32_t vm_frame = 0;
+  int16_t in_event_callback = 0;
+  CatchFrame* previous = nullptr;
+};
+
+// What *throw raises: only the *catch of its frame takes it, and the abort's
+// exception is another type, so errors never stop at a *catch.
+struct CatchThrow {
+  CatchFrame* frame;
+};
+
+// The list accessors of the forms: nil reads as nil, any other non-list is
+// refused as car and cdr refuse it.
+Value forms_car(Value l);
+Value forms_cdr(Value l);
+
+// Evaluates the expressions in order by ordinary calls; the last value.
+Value forms_eval_body(Value body, Value env);
+
+// Registers the abort step that empties the catch chain.
+void forms_init();
+
+// (define (f . p) b ...) and curried heads rewritten to (define f (lambda ...)).
+Value define_curry(Value args);
+
+Value forms_set(Value args, Value env);
+Value forms_define(Value args, Value env);
+Value forms_lambda(Value args, Value env);
+Value forms_mlambda(Value args, Value env);
+Value forms_llambda(Value args, Value env);
+Value forms_begin(Value* x, Value* env);
+Value forms_or(Value* x, Value* env);
+Value forms_and(Value* x, Value* env);
+Value forms_let(Value args, Value env);
+Value forms_letrec(Value args, Value env);
+Value forms_let_star(Value args, Value env);
+Value forms_quote(Value args, Value env);
+Value forms_the_environment(Value args, Value env);
+Value forms_catch(Value args, Value env);
+Value forms_throw(Value tag, Value value);
+Value forms_symbolconc(Value self);

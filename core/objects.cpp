@@ -1,0 +1,305 @@
+#include "core/objects.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "core/classes.h"
+#include "core/errors.h"
+#include "core/gc.h"
+#include "core/eval.h"
+#include "core/printer.h"
+#include "core/procs.h"
+#include "core/symbols.h"
+
+namespace {
+
+// The count of the argument frame on top of the data stack.
+int object_frame_count() { return is_small(interp.data_stack[interp.data_top]) ? small(interp.data_stack[interp.data_top]) : 0; }
+
+bool object_is_object(Value v) { return is_cell(v) && cell_type(v) >= kSymbol && cell_type(v) <= kUnused; }
+
+void object_check(Value v, const char* name) {
+  if (!object_is_object(v)) error_signal(name, ErrorMessage[kErrNotObject], v);
+}
+
+// A slot index: a small integer, or a finite float truncated toward zero.
+int object_index(Value obj, Value i, const char* name) {
+  long n;
+  if (is_small(i)) {
+    n = small(i);
+  } else if (is_float(i)) {
+    double d = std::trunc(float_value(i));
+    if (!std::isfinite(d) || d < -1e9 || d > 1e9) error_signal(name, ErrorMessage[kErrBadField], i);
+    n = static_cast<long>(d);
+  } else {
+    error_signal(name, ErrorMessage[kErrNotNumber], i);
+  }
+  if (n < 0 || n >= body_slot_count(obj)) error_signal(name, ErrorMessage[kErrBadField], i);
+  return static_cast<int>(n);
+}
+
+int object_named_index(Value obj, Value name, const char* who) {
+  object_check(obj, who);
+  if (!is_symbol(name)) error_signal(who, ErrorMessage[kErrNotSymbol], name);
+  int i = class_slot_index(Value{cell(obj).w0}, name);
+  if (i < 0 || i >= body_slot_count(obj)) error_signal(who, ErrorMessage[kErrBadField], name);
+  return i;
+}
+
+Value object_getvar(Value obj, Value i) {
+  object_check(obj, "getvar");
+  return slot(obj, object_index(obj, i, "getvar"));
+}
+
+Value object_setvar(Value obj, Value i, Value v) {
+  object_check(obj, "setvar");
+  slot_set(obj, object_index(obj, i, "setvar"), v);
+  return v;
+}
+
+Value object_addvar(Value obj, Value i, Value v) {
+  object_check(obj, "addvar");
+  int k = object_index(obj, i, "addvar");
+  Value old = slot(obj, k);
+  Value link = cons(v, is_pair(old) ? nil : old);
+  if (!is_pair(old)) {
+    slot_set(obj, k, link);
+    return link;
+  }
+  Value l = slot(obj, k);
+  while (is_pair(cdr(l))) l = cdr(l);
+  set_cdr(l, link);
+  return v;
+}
+
+Value object_getval(Value obj, Value name) { return slot(obj, object_named_index(obj, name, "getval")); }
+
+Value object_setval(Value obj, Value name, Value v) {
+  slot_set(obj, object_named_index(obj, name, "setval"), v);
+  return v;
+}
+
+Value object_prin(Value obj, Value mode) {
+  int m = is_small(mode) && small(mode) != 0 ? 1 : 0;
+  printer_output("#<a ", m);
+  Value cls = class_of(obj);
+  printer_prin(is_cell(cls) && cell_type_has_body(cell_type(cls)) ? slot(cls, kClassName) : nil, m);
+  Value name = object_is_object(obj) && body_slot_count(obj) > 0 ? slot(obj, 0) : nil;
+  if (!is_nil(name)) {
+    printer_output(" : ", m);
+    printer_prin(name, m);
+  } else {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " : %ld", static_cast<long>(obj.bits));
+    printer_output(buf, m);
+  }
+  printer_output(">", m);
+  return obj;
+}
+
+Value object_show(Value obj) {
+  object_check(obj, "show");
+  const char* dashes = ";;------------------------------- \n";
+  printer_output(dashes, 0);
+  printer_output(";;      ", 0);
+  printer_print_line(obj);
+  printer_output(dashes, 0);
+  printer_output("| isa  : ", 0);
+  Value cls = class_of(obj);
+  printer_print_line(cls);
+  int i = 0;
+  for (Value l = class_field(cls, kClassMemberslots); is_pair(l); l = cdr(l), ++i) {
+    printer_output("| ", 0);
+    printer_prin(is_pair(car(l)) ? car(car(l)) : nil, 0);
+    printer_output("  :  ", 0);
+    printer_print_line(i < body_slot_count(obj) ? slot(obj, i) : nil);
+  }
+  return obj;
+}
+
+Value object_dnu(Value self, Value selector, Value) { error_signal(self, ErrorMessage[kErrBadMethod], selector); }
+Value object_copy_method(Value obj) {
+  object_check(obj, "copy");
+  return object_copy(obj);
+}
+Value object_getisa(Value v) { return class_of(v); }
+Value object_getname(Value v) {
+  return is_cell(v) && cell_type_has_body(cell_type(v)) && body_slot_count(v) > 0 ? slot(v, 0) : nil;
+}
+Value object_isa(Value v, Value cls) {
+  if (!is_cell(cls) || cell_type(cls) != kObject || body_slot_count(cls) < kClassRecordSlots) return nil;
+  return isa(v, cls) ? interp.sym_true : nil;
+}
+Value object_init(Value v) { return v; }
+Value object_false(Value) { return nil; }
+Value object_true(Value) { return interp.sym_true; }
+Value object_size(Value v) {
+  return make_small(is_cell(v) && cell_type_has_body(cell_type(v)) ? body_slot_count(v) : 0);
+}
+
+Value object_plength(Value v) {
+  printer_buffer_clear();
+  printer_prin(v, 1);
+  if (interp.print_overflow) return make_small(-32767);
+  return make_small(static_cast<int32_t>(std::strlen(interp.print_buffer)));
+}
+
+// Exchanges the identities of two cells: their words and types, and the
+// owner of each body they now hold.
+Value object_become(Value a, Value b) {
+  for (Value v : {a, b})
+    if (!is_cell(v)) error_signal("become", ErrorMessage[kErrNotObject], v);
+  Cell& ca = cell(a);
+  Cell& cb = cell(b);
+  std::swap(ca.w0, cb.w0);
+  std::swap(ca.w1, cb.w1);
+  std::swap(ca.type, cb.type);
+  if (cell_type_has_body(ca.type)) body(a)[1] = a.bits;
+  if (cell_type_has_body(cb.type)) body(b)[1] = b.bits;
+  return b;
+}
+
+// The same value, or two floats of equal value.
+Value object_equal(Value a, Value b) {
+  if (a == b) return interp.sym_true;
+  return is_float(a) && is_float(b) && float_value(a) == float_value(b) ? interp.sym_true : nil;
+}
+Value object_member(Value x, Value c) { return object_send1(c, symbol_intern("includes?"), x); }
+Value object_includes(Value, Value) { return nil; }
+
+// Builtins.
+Value object_is_objectp(Value x) { return object_is_object(x) ? x : nil; }
+Value object_is_class(Value x) {
+  return object_is_object(x) && class_inherits(class_of(x), interp.class_Class) ? interp.class_Class : nil;
+}
+Value object_ordre_builtin(Value l) { return object_ordre(l); }
+Value object_lookup_builtin(Value cls, Value sel) { return lookup(cls, sel); }
+Value object_transf_builtin(Value cls, Value code, Value) { return transf_meth(cls, code); }
+
+Value object_make_class(Value) {
+  int n = object_frame_count();
+  Value args = data_pop_args();
+  if (n != 5) error_signal("make-class", ErrorMessage[kErrWrongArgCount], make_small(n));
+  Value a[5];
+  for (Value& x : a) {
+    x = car(args);
+    args = cdr(args);
+  }
+  return class_create(a[0], a[1], a[2], a[3], a[4]);
+}
+
+Value object_send_builtin(Value) {
+  int n = object_frame_count();
+  if (n < 2) {
+    data_pop_args();
+    error_signal("send", ErrorMessage[kErrWrongArgCount], make_small(n));
+  }
+  Value receiver = stack_arg(1);
+  Value selector = stack_arg(2);
+  Value m = lookup(class_of(receiver), selector);
+  if (!is_nil(m)) {
+    stack_set_arg(1, m);
+    stack_set_arg(2, receiver);
+    return funcall();
+  }
+  Value args = data_pop_args();
+  return object_send2(receiver, interp.sel_doesNotUnderstand, selector, cdr(cdr(args)));
+}
+
+// Class methods.
+Value class_add_method_m(Value cls, Value sel, Value m) { return add_method(cls, sel, m); }
+Value class_subclass_m(Value cls, Value name, Value slots) { return class_create(name, cls, class_of(cls), slots, nil); }
+Value class_slot_index_m(Value cls, Value name) { return make_small(class_slot_index(cls, name)); }
+Value class_make_instance_m(Value) {
+  Value args = data_pop_args();
+  return instance_new(car(args), object_ordre(cdr(args)));
+}
+Value class_sub_of_m(Value a, Value b) {
+  if (!object_is_object(a) || !object_is_object(b)) return nil;
+  return class_inherits(a, b) ? interp.sym_true : nil;
+}
+// A flat property list (k1 x1 k2 x2 ...) makes one instance with those slots.
+Value class_make_instance_list_m(Value cls, Value plist) { return instance_new(cls, object_ordre(plist)); }
+
+struct MethodRow {
+  const char* name;
+  SubrKind kind;
+  NativeFn fn;
+};
+
+void objects_register(Value cls, const MethodRow* rows, size_t n) {
+  for (size_t i = 0; i < n; ++i) method_register(cls, rows[i].name, rows[i].kind, rows[i].fn);
+}
+
+}  // namespace
+
+Value object_ordre(Value l) {
+  if (!is_pair(l)) return l;
+  Value head = nil, tail = nil;
+  for (; is_pair(l); l = is_pair(cdr(l)) ? cdr(cdr(l)) : nil) {
+    Value value = is_pair(cdr(l)) ? car(cdr(l)) : nil;
+    Value entry = cons(car(l), cons(value, nil));
+    Value link = cons(entry, nil);
+    if (is_nil(tail)) head = link; else set_cdr(tail, link);
+    tail = link;
+  }
+  return head;
+}
+
+void objects_init() {
+  const MethodRow builtins[] = {
+      {"transf-meth", kSubr3, native_erase(object_transf_builtin)},
+      {"ordre", kSubr1, native_erase(object_ordre_builtin)},
+      {"object?", kSubr1, native_erase(object_is_objectp)},
+      {"class?", kSubr1, native_erase(object_is_class)},
+      {"make-class", kSubrN, native_erase(object_make_class)},
+      {"send", kSubrN, native_erase(object_send_builtin)},
+      {"lookup", kSubr2, native_erase(object_lookup_builtin)},
+  };
+  for (const MethodRow& r : builtins) subr_register(r.name, r.kind, r.fn);
+  const MethodRow class_methods[] = {
+      {"add-method", kSubr3, native_erase(class_add_method_m)},
+      {"subclass", kSubr3, native_erase(class_subclass_m)},
+      {"slotIndex", kSubr2, native_erase(class_slot_index_m)},
+      {"make-instance", kSubrN, native_erase(class_make_instance_m)},
+      {"subOf?", kSubr2, native_erase(class_sub_of_m)},
+      {"make-instance-list", kSubr2, native_erase(class_make_instance_list_m)},
+  };
+  objects_register(interp.class_Class, class_methods, std::size(class_methods));
+  const MethodRow object_methods[] = {
+      {"show", kSubr1, native_erase(object_show)},
+      {"doesNotUnderstand", kSubr3, native_erase(object_dnu)},
+      {"at", kSubr2, native_erase(object_getvar)},
+      {"getvar", kSubr2, native_erase(object_getvar)},
+      {"atput", kSubr3, native_erase(object_setvar)},
+      {"setvar", kSubr3, native_erase(object_setvar)},
+      {"prin", kSubr2, native_erase(object_prin)},
+      {"copy", kSubr1, native_erase(object_copy_method)},
+      {"getisa", kSubr1, native_erase(object_getisa)},
+      {"getname", kSubr1, native_erase(object_getname)},
+      {"isa?", kSubr2, native_erase(object_isa)},
+      {"init", kSubr1, native_erase(object_init)},
+      {"plength", kSubr1, native_erase(object_plength)},
+      {"equal?", kSubr2, native_erase(object_equal)},
+      {"member", kSubr2, native_erase(object_member)},
+      {"includes?", kSubr2, native_erase(object_includes)},
+      {"addvar", kSubr3, native_erase(object_addvar)},
+      {"getval", kSubr2, native_erase(object_getval)},
+      {"setval", kSubr3, native_erase(object_setval)},
+      {"become", kSubr2, native_erase(object_become)},
+      {"size", kSubr1, native_erase(object_size)},
+      {"string?", kSubr1, native_erase(object_false)},
+      {"procedure?", kSubr1, native_erase(object_false)},
+      {"vector?", kSubr1, native_erase(object_false)},
+      {"list?", kSubr1, native_erase(object_false)},
+      {"boolean?", kSubr1, native_erase(object_false)},
+      {"array?", kSubr1, native_erase(object_false)},
+      {"char?", kSubr1, native_erase(object_false)},
+  };
+  objects_register(interp.class_Object, object_methods, std::size(object_methods));
+  symbol_intern_root(&interp.sel_doesNotUnderstand, "doesNotUnderstand");
+  method_register(interp.class_Procedure, "procedure?", kSubr1, native_erase(object_true));
+}

@@ -1,0 +1,165 @@
+#include "core/symkinds.h"
+
+#include "core/classes.h"
+#include "core/errors.h"
+#include "core/gc.h"
+#include "core/eval.h"
+#include "core/objects.h"
+#include "core/procs.h"
+#include "core/strings.h"
+#include "core/symbols.h"
+
+namespace {
+
+const char* const kSpecialRefused = "symbole special, ne peux pas etre affecte ";
+const char* const kVariableGetsProcedure = "symbolVariable, affectation d'une procedure";
+const char* const kProcedureGetsOther = "symbolProcedure, mauvaise affectation";
+const char* const kKeywordRefused = "keyword, ne peux pas etre affecte ";
+const char* const kSelectorRedefined = "redefinition de selecteur";
+
+Value symkind_assign_special(Value sym, Value v) { error_signal(sym, kSpecialRefused, v); }
+Value symkind_assign_keyword(Value sym, Value v) { error_signal(sym, kKeywordRefused, v); }
+
+Value symkind_assign_variable(Value sym, Value v) {
+  if (is_procedure(v)) error_signal(sym, kVariableGetsProcedure, v);
+  symbol_set_value(sym, v);
+  return v;
+}
+
+Value symkind_assign_procedure(Value sym, Value v) {
+  if (!is_procedure(v)) error_signal(sym, kProcedureGetsOther, v);
+  symbol_set_value(sym, v);
+  return v;
+}
+
+// (SymbolClass k1 x1 ...): a symbol object that is not interned.
+Value symkind_make_instance(Value) {
+  Value args = data_pop_args();
+  Value cls = is_pair(args) ? car(args) : nil;
+  Value sym = instance_make(cls, object_ordre(is_pair(args) ? cdr(args) : nil));
+  cell(sym).type = kSymbol;
+  return sym;
+}
+
+// On a plain symbol: a new generic function becomes its value.
+Value symkind_assign_selector_plain(Value sym, Value selector) {
+  Value g = instance_make(interp.class_GenericSubr, nil);
+  cell(g).type = kSubrN;
+  slot_set(g, kProcCode, native_code_value(native_register(native_erase(generic_fallback))));
+  slot_set(g, kProcSelector, selector);
+  object_send1(sym, interp.sel_assign, g);
+  return selector;
+}
+
+// On a symbol that has a value: that procedure itself becomes generic. A
+// value that is no procedure (a global variable named like a method) is
+// left alone.
+Value symkind_assign_selector_bound(Value sym, Value selector) {
+  Value f = symbol_value(sym);
+  if (!is_procedure(f) || !is_cell(f) || !cell_type_has_body(cell_type(f)) || body_slot_count(f) <= kProcSelector)
+    return selector;
+  Value current = slot(f, kProcSelector);
+  if (is_nil(current)) {
+    slot_set(f, kProcSelector, selector);
+  } else if (current != selector) {
+    error_signal(sym, kSelectorRedefined, selector);
+  }
+  return selector;
+}
+
+Value symkind_length(Value sym) { return make_small(static_cast<int32_t>(string_length(symbol_name(sym)))); }
+Value symkind_bound(Value sym) { return symbol_value(sym) == interp.unbound_marker ? nil : interp.sym_true; }
+Value symkind_plist(Value sym) { return slot(sym, kSymPlist); }
+Value symkind_as_symbol(Value sym) { return sym; }
+Value symkind_as_string(Value sym) { return symbol_name(sym); }
+
+Value symkind_boolean(Value sym) {
+  Value name = symbol_name(sym);
+  return is_string(name) && string_length(name) == 2 && string_chars(name)[0] == '#' && string_chars(name)[1] == 't'
+             ? interp.sym_true
+             : nil;
+}
+
+Value symkind_getprop(Value sym, Value key) {
+  Value dict = slot(sym, kSymPlist);
+  if (is_nil(dict)) return nil;
+  return object_send1(dict, symbol_intern("at"), key);
+}
+
+Value symkind_putprop(Value sym, Value key, Value value) {
+  Value dict = slot(sym, kSymPlist);
+  if (is_nil(dict)) {
+    dict = instance_new(interp.class_Dictionary, nil);
+    slot_set(sym, kSymPlist, dict);
+  }
+  object_send2(dict, symbol_intern("atput"), key, value);
+  return value;
+}
+
+Value symkind_make_kind(const char* name) {
+  return class_create(symbol_intern(name), interp.class_Symbol, interp.class_Class, nil, nil);
+}
+
+}  // namespace
+
+bool is_procedure(Value v) { return isa(v, interp.class_Procedure); }
+
+Value symbol_assign(Value sym, Value v) {
+  Value kind = is_procedure(v) ? interp.class_ProcedureSymbol : interp.class_VariableSymbol;
+  if (!is_nil(kind)) cell(sym).w0 = kind.bits;
+  symbol_set_value(sym, v);
+  return v;
+}
+
+Value generic_fallback(Value self) {
+  Value args = data_pop_args();
+  Value receiver = is_pair(args) ? car(args) : nil;
+  Value rest = is_pair(args) ? cdr(args) : nil;
+  return object_send2(receiver, interp.sel_doesNotUnderstand, slot(self, kProcSelector), rest);
+}
+
+void symbols_init() {
+  interp.class_SpecialSymbol = symkind_make_kind("SpecialSymbol");
+  interp.class_ProcedureSymbol = symkind_make_kind("ProcedureSymbol");
+  interp.class_VariableSymbol = symkind_make_kind("VariableSymbol");
+  interp.class_Keyword = symkind_make_kind("Keyword");
+  symbol_intern_root(&interp.sel_assign, "assign");
+  const struct {
+    Value cls;
+    Native2 fn;
+  } assigns[] = {
+      {interp.class_Symbol, symbol_assign},
+      {interp.class_SpecialSymbol, symkind_assign_special},
+      {interp.class_VariableSymbol, symkind_assign_variable},
+      {interp.class_ProcedureSymbol, symkind_assign_procedure},
+      {interp.class_Keyword, symkind_assign_keyword},
+  };
+  for (const auto& a : assigns) method_register(a.cls, "assign", kSubr2, native_erase(a.fn));
+  interp.sel_make_instance =
+      method_register(interp.class_SymbolClass, "make-instance", kSubrN, native_erase(symkind_make_instance));
+  gc_root_add(&interp.sel_make_instance);
+  symbol_intern_root(&interp.sel_assign_selector, "assign-selector");
+  method_register(interp.class_Symbol, "assign-selector", kSubr2, native_erase(symkind_assign_selector_plain));
+  for (Value cls : {interp.class_ProcedureSymbol, interp.class_VariableSymbol, interp.class_SpecialSymbol})
+    method_register(cls, "assign-selector", kSubr2, native_erase(symkind_assign_selector_bound));
+}
+
+void symbols_init_methods() {
+  object_send1(interp.sel_assign, interp.sel_assign_selector, interp.sel_assign);
+  object_send1(interp.sel_assign_selector, interp.sel_assign_selector, interp.sel_assign_selector);
+  Value s = interp.class_Symbol;
+  method_register(s, "length", kSubr1, native_erase(symkind_length));
+  method_register(s, "bound?", kSubr1, native_erase(symkind_bound));
+  method_register(s, "plist", kSubr1, native_erase(symkind_plist));
+  method_register(s, "getprop", kSubr2, native_erase(symkind_getprop));
+  method_register(s, "putprop", kSubr3, native_erase(symkind_putprop));
+  method_register(s, "asSymbol", kSubr1, native_erase(symkind_as_symbol));
+}
+
+void symbols_init_conversions() {
+  Value s = interp.class_Symbol;
+  interp.sel_asString = method_register(s, "asString", kSubr1, native_erase(symkind_as_string));
+  gc_root_add(&interp.sel_asString);
+  method_register(s, "symbol->string", kSubr1, native_erase(symkind_as_string));
+  method_register(s, "boolean?", kSubr1, native_erase(symkind_boolean));
+}

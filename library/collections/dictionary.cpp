@@ -1,0 +1,33 @@
+#include "library/collections/dictionary.h"
+
+#include "core/classes.h"
+#include "core/memory.h"
+#include "core/zone.h"
+
+static Value dictionary_assq(Value key, Value alist) {
+  for (; is_pair(alist); alist = cdr(alist))
+    if (is_pair(car(alist)) && car(car(alist)) == key) return car(alist);
+  return nil;
+}
+
+Value dictionary_at(Value dict, Value key) {
+  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  return is_nil(pair) ? nil : cdr(pair);
+}
+
+Value dictionary_atput(Value dict, Value key, Value value) {
+  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  if (!is_nil(pair)) {
+    set_cdr(pair, value);
+    return value;
+  }
+  Value assoc = cons(key, value);
+  Value content = cons(assoc, slot(dict, kDictContent));
+  slot_set(dict, kDictContent, content);
+  return value;
+}
+
+void dictionary_init_at() {
+  method_register(interp.class_Dictionary, "at", kSubr2, native_erase(dictionary_at));
+  method_register(interp.class_Dictionary, "atput", kSubr3, native_erase(dictionary_atput));
+}

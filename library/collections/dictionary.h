@@ -1,0 +1,12 @@
+// Dictionaries: an association list in slot content, keys compared by identity.
+#pragma once
+
+#include "core/value.h"
+
+enum : int { kDictContent = 3 };
+
+Value dictionary_at(Value dict, Value key);
+Value dictionary_atput(Value dict, Value key, Value value);
+
+// Registers at and atput on Dictionary (the bootstrap's first registration).
+void dictionary_init_at();
