@@ -14,6 +14,7 @@
 #include "core/memory.h"
 #include "core/ospath.h"
 #include "core/output.h"
+#include "core/reader.h"
 #include "core/stack.h"
 
 long long main_read_long(const char* text) {
@@ -71,6 +72,7 @@ void main_init(int count, const char* const* words) {
   gc_room();
   memory_init_zones();
   boot_init();
+  reader_init();
   signals_init();
 }
 

@@ -5,6 +5,7 @@
 #include "library/chars/chars.h"
 #include "library/collections/dictionary.h"
 #include "library/numbers/numbers.h"
+#include "library/ports/ports.h"
 #include "library/strings/strings.h"
 
 void library_boot_register() {
@@ -13,4 +14,5 @@ void library_boot_register() {
   boot_step_add(kBootBuiltins, builtins_init);
   boot_step_add(kBootStrings, strings_init);
   boot_step_add(kBootCharacters, chars_init);
+  boot_step_add(kBootPorts, ports_init);
 }

@@ -8,9 +8,8 @@
 #include "library/ports/ports.h"
 
 int transcript_start(TestHost& host) {
-  boot_step_add(kBootPorts, ports_init);
-  int status = test_start(host);
-  if (status == -1 && is_nil(interp.sym_sharp)) reader_init();
+  // A small heap keeps a collection at every allocation affordable.
+  int status = test_start(host, {"-h30000"});
   host.take();
   host.take_collector();
   return status;

@@ -113,6 +113,26 @@ TEST_F(Started, BootstrapClassTable) {
   EXPECT_EQ(class_slot_index(global("Array"), sym("content")), 3);
 }
 
+TEST_F(Started, ClassOfEveryKindOfValue) {
+  const struct {
+    Value v;
+    const char* cls;
+  } cases[] = {
+      {nil, "NilObject"},
+      {make_small(5), "Smallint"},
+      {make_small('a'), "Smallint"},
+      {make_small(0), "Smallint"},
+      {cons(nil, nil), "List"},
+      {float_new(0.5), "Float"},
+      {sym("abc"), "Symbol"},
+      {string_from_cstr("s"), "String"},
+      {global("car"), "Subr"},
+      {global("Object"), "Class"},
+      {make_external(7), "ExternalObject"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(name_of(slot(class_of(c.v), kClassName)), c.cls) << c.cls;
+}
+
 TEST_F(Started, MarkersAndCoreGlobals) {
   EXPECT_EQ(global("t"), interp.sym_true);
   EXPECT_EQ(global("#t"), interp.sym_true);

@@ -43,6 +43,7 @@ class Gc : public Started {
 };
 
 TEST_F(Gc, LocalsSurviveAndGarbageGoes) {
+  if (stress_from_env()) GTEST_SKIP() << "garbage cells are reused at once";
   Value kept = cons(make_small(1), cons(make_small(2), nil));
   uint32_t hidden[kGarbage];
   for (uint32_t& h : hidden) h = make_garbage_hidden();
@@ -68,6 +69,7 @@ __attribute__((noinline)) void make_string_naming_garbage(Value* keep, uint32_t*
 }
 
 TEST_F(Gc, StringBytesKeepNothingAlive) {
+  if (stress_from_env()) GTEST_SKIP() << "garbage cells are reused at once";
   static Value holder = nil;
   gc_root_add(&holder);
   uint32_t hidden[kGarbage];

@@ -21,11 +21,6 @@ class Reading : public Started {
  protected:
   std::vector<std::string> options() override { return {}; }  // room for the long list
 
-  void SetUp() override {
-    boot_step_add(kBootPorts, ports_init);
-    Started::SetUp();
-    if (is_nil(interp.sym_sharp)) reader_init();
-  }
 
   // Reads one expression of the text from the input console.
   Value read_console(const std::string& text) {
