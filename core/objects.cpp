@@ -12,6 +12,7 @@
 #include "core/eval.h"
 #include "core/printer.h"
 #include "core/procs.h"
+#include "core/register.h"
 #include "core/symbols.h"
 
 namespace {
@@ -224,16 +225,6 @@ Value class_sub_of_m(Value a, Value b) {
 // A flat property list (k1 x1 k2 x2 ...) makes one instance with those slots.
 Value class_make_instance_list_m(Value cls, Value plist) { return instance_new(cls, object_ordre(plist)); }
 
-struct MethodRow {
-  const char* name;
-  SubrKind kind;
-  NativeFn fn;
-};
-
-void objects_register(Value cls, const MethodRow* rows, size_t n) {
-  for (size_t i = 0; i < n; ++i) method_register(cls, rows[i].name, rows[i].kind, rows[i].fn);
-}
-
 }  // namespace
 
 Value object_ordre(Value l) {
@@ -250,56 +241,56 @@ Value object_ordre(Value l) {
 }
 
 void objects_init() {
-  const MethodRow builtins[] = {
-      {"transf-meth", kSubr3, native_erase(object_transf_builtin)},
-      {"ordre", kSubr1, native_erase(object_ordre_builtin)},
-      {"object?", kSubr1, native_erase(object_is_objectp)},
-      {"class?", kSubr1, native_erase(object_is_class)},
-      {"make-class", kSubrN, native_erase(object_make_class)},
-      {"send", kSubrN, native_erase(object_send_builtin)},
-      {"lookup", kSubr2, native_erase(object_lookup_builtin)},
+  const NativeRow builtins[] = {
+      NATIVE_ROW("transf-meth", kSubr3, object_transf_builtin),
+      NATIVE_ROW("ordre", kSubr1, object_ordre_builtin),
+      NATIVE_ROW("object?", kSubr1, object_is_objectp),
+      NATIVE_ROW("class?", kSubr1, object_is_class),
+      NATIVE_ROW("make-class", kSubrN, object_make_class),
+      NATIVE_ROW("send", kSubrN, object_send_builtin),
+      NATIVE_ROW("lookup", kSubr2, object_lookup_builtin),
   };
-  for (const MethodRow& r : builtins) subr_register(r.name, r.kind, r.fn);
-  const MethodRow class_methods[] = {
-      {"add-method", kSubr3, native_erase(class_add_method_m)},
-      {"subclass", kSubr3, native_erase(class_subclass_m)},
-      {"slotIndex", kSubr2, native_erase(class_slot_index_m)},
-      {"make-instance", kSubrN, native_erase(class_make_instance_m)},
-      {"subOf?", kSubr2, native_erase(class_sub_of_m)},
-      {"make-instance-list", kSubr2, native_erase(class_make_instance_list_m)},
+  register_builtins(builtins);
+  const NativeRow class_methods[] = {
+      NATIVE_ROW("add-method", kSubr3, class_add_method_m),
+      NATIVE_ROW("subclass", kSubr3, class_subclass_m),
+      NATIVE_ROW("slotIndex", kSubr2, class_slot_index_m),
+      NATIVE_ROW("make-instance", kSubrN, class_make_instance_m),
+      NATIVE_ROW("subOf?", kSubr2, class_sub_of_m),
+      NATIVE_ROW("make-instance-list", kSubr2, class_make_instance_list_m),
   };
-  objects_register(interp.class_Class, class_methods, std::size(class_methods));
-  const MethodRow object_methods[] = {
-      {"show", kSubr1, native_erase(object_show)},
-      {"doesNotUnderstand", kSubr3, native_erase(object_dnu)},
-      {"at", kSubr2, native_erase(object_getvar)},
-      {"getvar", kSubr2, native_erase(object_getvar)},
-      {"atput", kSubr3, native_erase(object_setvar)},
-      {"setvar", kSubr3, native_erase(object_setvar)},
-      {"prin", kSubr2, native_erase(object_prin)},
-      {"copy", kSubr1, native_erase(object_copy_method)},
-      {"getisa", kSubr1, native_erase(object_getisa)},
-      {"getname", kSubr1, native_erase(object_getname)},
-      {"isa?", kSubr2, native_erase(object_isa)},
-      {"init", kSubr1, native_erase(object_init)},
-      {"plength", kSubr1, native_erase(object_plength)},
-      {"equal?", kSubr2, native_erase(object_equal)},
-      {"member", kSubr2, native_erase(object_member)},
-      {"includes?", kSubr2, native_erase(object_includes)},
-      {"addvar", kSubr3, native_erase(object_addvar)},
-      {"getval", kSubr2, native_erase(object_getval)},
-      {"setval", kSubr3, native_erase(object_setval)},
-      {"become", kSubr2, native_erase(object_become)},
-      {"size", kSubr1, native_erase(object_size)},
-      {"string?", kSubr1, native_erase(object_false)},
-      {"procedure?", kSubr1, native_erase(object_false)},
-      {"vector?", kSubr1, native_erase(object_false)},
-      {"list?", kSubr1, native_erase(object_false)},
-      {"boolean?", kSubr1, native_erase(object_false)},
-      {"array?", kSubr1, native_erase(object_false)},
-      {"char?", kSubr1, native_erase(object_false)},
+  register_methods(interp.class_Class, class_methods);
+  const NativeRow object_methods[] = {
+      NATIVE_ROW("show", kSubr1, object_show),
+      NATIVE_ROW("doesNotUnderstand", kSubr3, object_dnu),
+      NATIVE_ROW("at", kSubr2, object_getvar),
+      NATIVE_ROW("getvar", kSubr2, object_getvar),
+      NATIVE_ROW("atput", kSubr3, object_setvar),
+      NATIVE_ROW("setvar", kSubr3, object_setvar),
+      NATIVE_ROW("prin", kSubr2, object_prin),
+      NATIVE_ROW("copy", kSubr1, object_copy_method),
+      NATIVE_ROW("getisa", kSubr1, object_getisa),
+      NATIVE_ROW("getname", kSubr1, object_getname),
+      NATIVE_ROW("isa?", kSubr2, object_isa),
+      NATIVE_ROW("init", kSubr1, object_init),
+      NATIVE_ROW("plength", kSubr1, object_plength),
+      NATIVE_ROW("equal?", kSubr2, object_equal),
+      NATIVE_ROW("member", kSubr2, object_member),
+      NATIVE_ROW("includes?", kSubr2, object_includes),
+      NATIVE_ROW("addvar", kSubr3, object_addvar),
+      NATIVE_ROW("getval", kSubr2, object_getval),
+      NATIVE_ROW("setval", kSubr3, object_setval),
+      NATIVE_ROW("become", kSubr2, object_become),
+      NATIVE_ROW("size", kSubr1, object_size),
+      NATIVE_ROW("string?", kSubr1, object_false),
+      NATIVE_ROW("procedure?", kSubr1, object_false),
+      NATIVE_ROW("vector?", kSubr1, object_false),
+      NATIVE_ROW("list?", kSubr1, object_false),
+      NATIVE_ROW("boolean?", kSubr1, object_false),
+      NATIVE_ROW("array?", kSubr1, object_false),
+      NATIVE_ROW("char?", kSubr1, object_false),
   };
-  objects_register(interp.class_Object, object_methods, std::size(object_methods));
+  register_methods(interp.class_Object, object_methods);
   symbol_intern_root(&interp.sel_doesNotUnderstand, "doesNotUnderstand");
   method_register(interp.class_Procedure, "procedure?", kSubr1, native_erase(object_true));
 }

@@ -6,6 +6,7 @@
 #include "core/eval.h"
 #include "core/objects.h"
 #include "core/procs.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -147,13 +148,12 @@ void symbols_init() {
 void symbols_init_methods() {
   object_send1(interp.sel_assign, interp.sel_assign_selector, interp.sel_assign);
   object_send1(interp.sel_assign_selector, interp.sel_assign_selector, interp.sel_assign_selector);
-  Value s = interp.class_Symbol;
-  method_register(s, "length", kSubr1, native_erase(symkind_length));
-  method_register(s, "bound?", kSubr1, native_erase(symkind_bound));
-  method_register(s, "plist", kSubr1, native_erase(symkind_plist));
-  method_register(s, "getprop", kSubr2, native_erase(symkind_getprop));
-  method_register(s, "putprop", kSubr3, native_erase(symkind_putprop));
-  method_register(s, "asSymbol", kSubr1, native_erase(symkind_as_symbol));
+  const NativeRow methods[] = {
+      NATIVE_ROW("length", kSubr1, symkind_length),   NATIVE_ROW("bound?", kSubr1, symkind_bound),
+      NATIVE_ROW("plist", kSubr1, symkind_plist),     NATIVE_ROW("getprop", kSubr2, symkind_getprop),
+      NATIVE_ROW("putprop", kSubr3, symkind_putprop), NATIVE_ROW("asSymbol", kSubr1, symkind_as_symbol),
+  };
+  register_methods(interp.class_Symbol, methods);
 }
 
 void symbols_init_conversions() {

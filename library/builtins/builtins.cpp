@@ -10,6 +10,7 @@
 #include "core/gc.h"
 #include "core/native.h"
 #include "core/printer.h"
+#include "core/register.h"
 #include "core/reader.h"
 #include "core/startup.h"
 #include "core/symbols.h"
@@ -19,22 +20,16 @@
 
 namespace {
 
-struct BuiltinRow {
-  const char* name;
-  SubrKind kind;
-  NativeFn fn;
-};
-
 Value builtin_zuberror(Value a, Value b, Value c) { error_signal3(a, b, c); }
 Value builtin_abort() { abort_to_toplevel(); }
 Value builtin_oblist() { return interp.symbol_list; }
 Value builtin_gensym() { return symbol_gensym(); }
 
-#define ROW(name, kind, fn) {name, kind, native_erase(fn)}
+#define ROW NATIVE_ROW
 
 // The rows in registration order; each group is one row of the table, and
 // a group whose builtins are not part of the interpreter yet is left empty.
-const BuiltinRow kBuiltins[] = {
+const NativeRow kBuiltins[] = {
     // row 1
     ROW("read-line", kSubr0, reader_builtin_read_line),
     // row 2
@@ -251,5 +246,5 @@ const BuiltinRow kBuiltins[] = {
 void builtins_init() {
   symbol_intern_root(&interp.sym_else, "else");
   symbol_intern_root(&interp.sym_length, "length");
-  for (const BuiltinRow& r : kBuiltins) subr_register(r.name, r.kind, r.fn);
+  register_builtins(kBuiltins);
 }

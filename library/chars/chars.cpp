@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/classes.h"
+#include "core/register.h"
 #include "core/errors.h"
 #include "core/memory.h"
 #include "core/printer.h"
@@ -90,15 +91,9 @@ constexpr char kUp[] = "char-upcase", kDown[] = "char-downcase", kAlpha[] = "cha
                kNum[] = "char-numeric?", kUpperP[] = "char-upper-case?", kLowerP[] = "char-lower-case?",
                kWhite[] = "char-whitespace?", kToInt[] = "char->integer";
 
-struct CharMethod {
-  const char* name;
-  SubrKind kind;
-  NativeFn fn;
-};
+#define M NATIVE_ROW
 
-#define M(name, kind, fn) {name, kind, native_erase(fn)}
-
-const CharMethod kCharMethods[] = {
+const NativeRow kCharMethods[] = {
     M("char?", kSubr1, char_charp),
     M(kEq, kSubr2, (char_compare<kEq, Cmp::kEq, false>)),
     M(kLt, kSubr2, (char_compare<kLt, Cmp::kLt, false>)),
@@ -133,5 +128,5 @@ int char_upcase_code(int c) { return in(c, 'a', 'z') ? c - 32 : c; }
 int char_downcase_code(int c) { return in(c, 'A', 'Z') ? c + 32 : c; }
 
 void chars_init() {
-  for (const CharMethod& m : kCharMethods) method_register(interp.class_Integer, m.name, m.kind, m.fn);
+  register_methods(interp.class_Integer, kCharMethods);
 }

@@ -2,19 +2,14 @@
 #include <iterator>
 
 #include "core/classes.h"
+#include "core/register.h"
 #include "library/strings/strings.h"
 
 namespace {
 
-struct StringMethod {
-  const char* name;
-  SubrKind kind;
-  NativeFn fn;
-};
+#define M NATIVE_ROW
 
-#define M(name, kind, fn) {name, kind, native_erase(fn)}
-
-const StringMethod kStringMethods[] = {
+const NativeRow kStringMethods[] = {
     M("length", kSubr1, string_method_length),
     M("string-length", kSubr1, string_method_length),
     M("equal?", kSubr2, string_equal),
@@ -68,5 +63,5 @@ const StringMethod kStringMethods[] = {
 
 void strings_init() {
   method_register(interp.class_ByteVector, "length", kSubr1, native_erase(string_bytevector_length));
-  for (const StringMethod& m : kStringMethods) method_register(interp.class_String, m.name, m.kind, m.fn);
+  register_methods(interp.class_String, kStringMethods);
 }
