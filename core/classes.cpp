@@ -1,5 +1,6 @@
 #include "core/classes.h"
 
+#include <iterator>
 #include <vector>
 
 #include "core/errors.h"
@@ -110,7 +111,9 @@ int class_slot_index(Value cls, Value name) {
   return -1;
 }
 
-Value lookup(Value cls, Value selector) {
+// The walk itself; lookup answers from its cache while nothing the walk
+// reads (class records, method dictionaries, their lists) has been stored to.
+static Value lookup_walk(Value cls, Value selector) {
   for (int depth = 0; !is_nil(cls); ++depth) {
     if (depth > kMaxClassDepth) error_signal("lookup", ErrorMessage[kErrNotClass], cls);
     Value ml = class_field(cls, kClassMethodlist);
@@ -121,6 +124,15 @@ Value lookup(Value cls, Value selector) {
     cls = slot(cls, kClassSuper);
   }
   return nil;
+}
+
+Value lookup(Value cls, Value selector) {
+  uint32_t h = (cls.bits * 2654435761u ^ selector.bits * 40503u) & (std::size(interp.lookup_cache) - 1);
+  Interp::LookupEntry& e = interp.lookup_cache[h];
+  if (e.version == interp.heap_version && e.cls == cls.bits && e.selector == selector.bits) return Value{e.method};
+  Value m = lookup_walk(cls, selector);
+  e = {cls.bits, selector.bits, m.bits, interp.heap_version};
+  return m;
 }
 
 Value object_send0(Value r, Value sel) { return class_send(r, sel, nullptr, 0); }

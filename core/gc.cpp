@@ -324,6 +324,7 @@ void gc_full() {
   gc_mark_roots();
   gc_sweep(n);
   gc_compact_zone(n);
+  ++interp.heap_version;  // freed cells may come back as other classes
   gc_report_line(format_message("ovnis recuperes: %ld\n", n.ovnis));
   gc_statistics(n, start);
   interp.gc_count += 1;

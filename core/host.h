@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/console.h"
@@ -29,6 +30,19 @@ class Host {
   virtual void boot_failure(std::string_view text) = 0;
 
   virtual void beep() {}
+
+  // The help viewer's two requests: the file's index, or its search list on
+  // a partial keyword. The file is the program's own (DOS-style) name; its
+  // answer is not examined, and a host without a viewer shows nothing.
+  enum class HelpCommand : uint16_t { kIndex = 3, kPartialKey = 0x0105 };
+  virtual void help(std::string_view /*file*/, HelpCommand /*command*/, std::string_view /*keyword*/) {}
+
+  // Sends a command string to the media system. A reply of at most
+  // reply.size() - 1 bytes goes into reply, NUL-terminated; a failed command
+  // may leave reply as it was. Answers the media system's error code (0 for
+  // success); a host without media answers that no device is there.
+  static constexpr uint32_t kMediaNoDevice = 263;  // the media system's "invalid device name"
+  virtual uint32_t media_command(std::string_view /*command*/, std::span<char> /*reply*/) { return kMediaNoDevice; }
 
   // The text the input console reads: the Input window's, during an
   // evaluation command.

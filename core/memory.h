@@ -20,8 +20,14 @@ inline bool cell_in_use(uint32_t v) {
 
 inline Value car(Value v) { return Value{cell(v).w0}; }
 inline Value cdr(Value v) { return Value{cell(v).w1}; }
-inline void set_car(Value v, Value x) { cell(v).w0 = x.bits; }
-inline void set_cdr(Value v, Value x) { cell(v).w1 = x.bits; }
+inline void set_car(Value v, Value x) {
+  cell(v).w0 = x.bits;
+  ++interp.heap_version;
+}
+inline void set_cdr(Value v, Value x) {
+  cell(v).w1 = x.bits;
+  ++interp.heap_version;
+}
 
 inline double float_value(Value v) {
   const Cell& c = cell(v);

@@ -11,11 +11,13 @@
 #include "core/format.h"
 #include "core/gc.h"
 #include "core/host.h"
+#include "core/load.h"
 #include "core/memory.h"
 #include "core/ospath.h"
 #include "core/output.h"
 #include "core/reader.h"
 #include "core/stack.h"
+#include "core/strings.h"
 
 long long main_read_long(const char* text) {
   const char* p = text;
@@ -63,6 +65,12 @@ static void main_banner() {
   terminal_puts(format_message(msg::kCellSize, 16));
 }
 
+// An error while loading aborts: start-up ends there, without the rest.
+static void main_load_init_file() {
+  const char* name = interp.init_file.empty() ? "init.zub" : interp.init_file.c_str();
+  load_file(string_from_cstr(name), nil);
+}
+
 void main_init(int count, const char* const* words) {
   stack_bounds_init();
   gc_modes_from_env();
@@ -74,6 +82,7 @@ void main_init(int count, const char* const* words) {
   boot_init();
   reader_init();
   signals_init();
+  main_load_init_file();
 }
 
 Value quit_builtin() {

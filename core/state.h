@@ -2,6 +2,7 @@
 // fresh value of this struct. Each module keeps its fields in its own group.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,10 @@ struct Interp {
   int32_t vm_ip = 0;       // instruction index into the current code object
   int32_t vm_frame = 0;
 
+  // Bytecode machine and stepping (vm.cpp, vm_ops.cpp, step.cpp).
+  uint16_t vm_trace_level = 0;  // 1 entries, 2 every instruction, 3 with the dump
+  Value sel_getvar = nil, sel_setvar = nil;  // the slot opcodes' way for what is not plain
+
   // Printer (printer.cpp).
   int16_t output_column = 0;
   uint8_t print_overflow = 0;
@@ -95,6 +100,14 @@ struct Interp {
 
   // Object system (classes.cpp, symkinds.cpp, boot.cpp).
   int16_t generic_selectors_on = 0;
+  // Bumped by every store into a slot or a pair, by become and by each
+  // collection: a cached method lookup is valid only while it is unchanged.
+  uint64_t heap_version = 1;
+  struct LookupEntry {
+    uint32_t cls, selector, method;
+    uint64_t version;
+  };
+  LookupEntry lookup_cache[1024] = {};
   Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;
   Value sel_prin = nil, sel_make_instance = nil, sel_asString = nil, sel_interpret = nil;
   Value sym_else = nil, sym_length = nil;
@@ -122,6 +135,13 @@ struct Interp {
   // Lists, numbers, strings and characters (library/lists, numbers, strings, chars).
   uint32_t random_state = 1;  // the generator's state: 1 at start, never reseeded
   Value sel_equal = nil, sel_includeq = nil;  // interned on first use
+
+  // System services and the pattern matcher (core/services.cpp, library/match).
+  std::array<std::string, 10> loaded_libraries;  // the files loadlibrary took, in load order
+  int16_t loaded_library_count = 0;
+  char media_reply[100] = {};  // mciSend's reply buffer, kept from one command to the next
+  const char* (*help_path_convert)(Value name, Value who) = nullptr;  // the search paths' conversion
+  Value sym_fail = nil, sym_distincts = nil;
 
   // Collector (gc.cpp).
   std::vector<GcRoot> roots;  // in registration order; walked newest first

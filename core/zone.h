@@ -26,7 +26,10 @@ inline int16_t header_count(uint32_t h) { return static_cast<int16_t>(h >> 16); 
 inline uint32_t* body(Value v) { return interp.zone + cell(v).w1; }
 inline int16_t body_slot_count(Value v) { return header_count(body(v)[0]); }
 inline Value slot(Value v, int k) { return Value{body(v)[2 + k]}; }
-inline void slot_set(Value v, int k, Value x) { body(v)[2 + k] = x.bits; }
+inline void slot_set(Value v, int k, Value x) {
+  body(v)[2 + k] = x.bits;
+  ++interp.heap_version;
+}
 inline unsigned char* body_bytes(Value v) { return reinterpret_cast<unsigned char*>(body(v) + 2); }
 
 // The class of any value.

@@ -8,12 +8,16 @@
 #include "core/eval.h"
 #include "core/forms.h"
 #include "core/gc.h"
+#include "core/load.h"
 #include "core/native.h"
 #include "core/printer.h"
 #include "core/register.h"
 #include "core/reader.h"
+#include "core/services.h"
 #include "core/startup.h"
+#include "core/step.h"
 #include "core/symbols.h"
+#include "core/vm.h"
 #include "library/lists/lists.h"
 #include "library/numbers/math.h"
 #include "library/numbers/numbers.h"
@@ -159,7 +163,10 @@ const NativeRow kBuiltins[] = {
     ROW("eval", kSubr2, eval_builtin_eval),
     ROW("apply", kSubr2, eval_builtin_apply),
     ROW("funcall", kSubrN, eval_builtin_funcall),
-    // row 13: step-eval step unstep
+    // row 13
+    ROW("step-eval", kSpecial, step_builtin_eval),
+    ROW("step", kSubr0, step_builtin_step),
+    ROW("unstep", kSubr0, step_builtin_unstep),
     // row 14
     ROW("define", kSpecial, forms_define),
     ROW("set!", kSpecial, forms_set),
@@ -193,14 +200,16 @@ const NativeRow kBuiltins[] = {
     ROW("and", kSpecialTail, forms_and),
     ROW("*catch", kSpecial, forms_catch),
     ROW("*throw", kSubr2, forms_throw),
-    // row 22: interpret
+    // row 22
+    ROW("interpret", kSubr2, vm_builtin_interpret),
     // row 23
     ROW("quote", kSpecial, forms_quote),
     // row 24
     ROW("oblist", kSubr0, builtin_oblist),
     // row 25
     ROW("gc", kSubr0, gc_builtin_gc),
-    // row 26: load
+    // row 26
+    ROW("load", kSubrN, load_builtin),
     // row 27
     ROW("zuberror", kSubr3, builtin_zuberror),
     ROW("zubwarning", kSubr3, error_warn3),
@@ -213,14 +222,19 @@ const NativeRow kBuiltins[] = {
     ROW("quit", kSubr0, quit_builtin),
     // row 31
     ROW("env-lookup", kSubr2, eval_builtin_env_lookup),
-    // row 32: beep
+    // row 32
+    ROW("beep", kSubr0, services_beep),
     // row 33
     ROW("outpos", kSubr0, printer_outpos),
     // row 34
     ROW("room", kSubr0, gc_builtin_room),
     // row 35
     ROW("abort", kSubr0, builtin_abort),
-    // row 36: directory time date loadlibrary
+    // row 36
+    ROW("directory", kSubr0, services_directory),
+    ROW("time", kSubr0, services_time),
+    ROW("date", kSubr0, services_date),
+    ROW("loadlibrary", kSubr1, services_loadlibrary),
     // row 37
     ROW("symbolconc", kSubrN, forms_symbolconc),
     // row 38
@@ -230,7 +244,9 @@ const NativeRow kBuiltins[] = {
     ROW("unsee-mark", kSubr0, gc_builtin_unsee_mark),
     // row 39
     ROW("current-directory", kSubr0, reader_builtin_current_directory),
-    // row 40: traceMV untraceMV
+    // row 40
+    ROW("traceMV", kSubr1, vm_builtin_trace),
+    ROW("untraceMV", kSubr0, vm_builtin_untrace),
     // row 41
     ROW("gensym", kSubr0, builtin_gensym),
     // row 42

@@ -1,8 +1,11 @@
 // The in-memory host of the tests: it keeps what the interpreter writes to
 // the terminal, answers the close-down question as the test says, and
-// records beeps and boot failures.
+// records beeps, help requests, media commands and boot failures.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,18 @@ class TestHost : public Host {
   int beeps = 0;
   int pumps = 0;
   ConsoleInput input;  // what the input console reads
+  std::string init_text;  // what init.zub holds when the interpreter starts
+
+  // The help requests and media commands, in call order; the media system
+  // answers the commands of media_replies and knows no other.
+  struct HelpCall {
+    std::string file;
+    HelpCommand command;
+    std::string keyword;
+  };
+  std::vector<HelpCall> help_calls;
+  std::vector<std::string> media_commands;
+  std::map<std::string, std::string> media_replies;
 
 
   void terminal_write(std::string_view text) override;
@@ -30,6 +45,18 @@ class TestHost : public Host {
   }
   void boot_failure(std::string_view text) override { boot_text.assign(text); }
   void beep() override { ++beeps; }
+  void help(std::string_view file, HelpCommand command, std::string_view keyword) override {
+    help_calls.push_back({std::string(file), command, std::string(keyword)});
+  }
+  uint32_t media_command(std::string_view command, std::span<char> reply) override {
+    media_commands.emplace_back(command);
+    auto it = media_replies.find(media_commands.back());
+    if (it == media_replies.end() || reply.empty()) return kMediaNoDevice;
+    size_t n = std::min(it->second.size(), reply.size() - 1);
+    std::memcpy(reply.data(), it->second.data(), n);
+    reply[n] = '\0';
+    return 0;
+  }
   ConsoleInput& console_input() override { return input; }
 
   // Hands the text to the input console as an evaluation command does:
@@ -51,5 +78,11 @@ class TestHost : public Host {
 
 // A fresh interpreter on a test host, started with the given options
 // (without the program name). Answers the exit status when start-up ends
-// the program, or -1 when it returns normally.
+// the program, or -1 when it returns normally. It starts in the process's
+// own temporary directory (test_directory), whose init.zub holds the host's
+// init_text, so that no file of the directory the tests run in is loaded.
 int test_start(TestHost& host, std::vector<std::string> options = {});
+
+// The temporary working directory of the tests of this process, made on
+// first use and removed when the process ends.
+const std::string& test_directory();

@@ -322,7 +322,7 @@ TEST_F(Eval, CompiledClosureWithoutCode) {
   EXPECT_EQ(cell_type(f), kCompiled);
   ev(list(q(f), 1));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(out.rfind("ERROR : interpret : ce n'est pas une procedure compilee : #<a Closure : ", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("ERROR : interpret : ce n'est pas une procedure compilee : #<a compiled Closure : ", 0), 0u) << out;
   ev(list("funcall", q(f), 1));
   EXPECT_EQ(out, "ERROR : interpret : ce n'est pas une procedure compilee : ()\n**ABORT**\n");
   EXPECT_EQ(interp.return_top, 0);

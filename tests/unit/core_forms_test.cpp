@@ -123,7 +123,7 @@ TEST_F(Forms, Closures) {
     EXPECT_EQ(printed(slot(f, kProcCode)), "((x) begin 1 2)") << k.form;
     EXPECT_EQ(slot(f, kProcCompiled), nil) << k.form;
   }
-  EXPECT_EQ(evp(list("llambda", "args", 1)).rfind("#<a Closure : ", 0), 0u);
+  EXPECT_EQ(evp(list("llambda", "args", 1)).rfind("#<a compiled Closure : ", 0), 0u);
 }
 
 TEST_F(Forms, CatchAndThrow) {

@@ -75,15 +75,14 @@ Value point_prin(Value self, Value mode) {
 }
 
 TEST_F(Printer, ObjectsPrintThemselves) {
-  Value cls = nil, obj = nil, named = nil, f = nil;
+  Value cls = nil, obj = nil, f = nil;
   ASSERT_TRUE(run([&] {
     Value name = symbol_intern("Point");
     cls = class_create(name, interp.class_Object, interp.class_Class, nil, nil);
     obj = instance_make(cls, nil);
-    named = instance_make(interp.class_Dictionary, nil);
   }));
   f = ev(list("lambda", list("x"), "x"));
-  EXPECT_EQ(printed(named), "#<a Dictionary : " + std::to_string(named.bits) + ">");
+  EXPECT_EQ(printed(obj), "#<a Point : " + std::to_string(obj.bits) + ">");
   EXPECT_EQ(printed(f), "#<a Closure : " + std::to_string(f.bits) + ">");
   ev(list("define", "sq", q(f)));
   EXPECT_EQ(printed(f), "#<a Closure : sq>");

@@ -1,0 +1,202 @@
+// The Dictionary methods: an association list, newest first, keys compared
+// by identity; values compared with equal?.
+#include "core/classes.h"
+#include "core/errors.h"
+#include "core/eval.h"
+#include "core/printer.h"
+#include "core/register.h"
+#include "core/symbols.h"
+#include "library/collections/dictionary.h"
+#include "library/lists/lists.h"
+
+namespace {
+
+Value dict_content(Value d) { return slot(d, kDictContent); }
+
+Value dict_new(Value content) {
+  Value d = instance_new(interp.class_Dictionary, nil);
+  slot_set(d, kDictContent, content);
+  return d;
+}
+
+bool dict_true(Value v) { return !is_nil(v); }
+
+Value dict_equal_send(Value a, Value b) { return object_send1(a, symbol_intern("equal?"), b); }
+
+// A list built by appending at its end as a walk goes.
+struct ListBuilder {
+  Value head = nil, tail = nil;
+  void add(Value v) {
+    Value link = cons(v, nil);
+    if (is_nil(tail)) head = link; else set_cdr(tail, link);
+    tail = link;
+  }
+};
+
+Value dict_del(Value d, Value key) {
+  Value assoc = list_assq(key, dict_content(d));
+  Value rest = list_remq(assoc, dict_content(d));
+  slot_set(d, kDictContent, rest);
+  return d;
+}
+
+Value dict_rem(Value d, Value key) {
+  Value assoc = list_assq(key, dict_content(d));
+  return dict_new(list_remq(assoc, dict_content(d)));
+}
+
+// keys and values come out oldest association first.
+Value dict_keys(Value d) {
+  Value out = nil;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) out = cons(car(car(l)), out);
+  return out;
+}
+
+Value dict_values(Value d) {
+  Value out = nil;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) out = cons(cdr(car(l)), out);
+  return out;
+}
+
+Value dict_as_list(Value d) {
+  ListBuilder b;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(cdr(car(l)));
+  return b.head;
+}
+
+Value dict_empty(Value d) { return is_nil(dict_content(d)) ? interp.sym_true : nil; }
+
+Value dict_length(Value d) {
+  int n = 0;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) ++n;
+  return make_small(n);
+}
+
+Value dict_includes(Value d, Value x) {
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+    if (dict_true(dict_equal_send(cdr(car(l)), x))) return car(l);
+  return nil;
+}
+
+Value dict_occurrences(Value d, Value x) {
+  int n = 0;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+    if (dict_true(dict_equal_send(cdr(car(l)), x))) ++n;
+  return make_small(n);
+}
+
+Value dict_equal(Value d, Value e) {
+  if (!isa(e, interp.class_Dictionary)) return nil;
+  if (dict_length(d) != dict_length(e)) return nil;
+  Value includes = symbol_intern("includes?");
+  for (Value l = dict_content(e); is_pair(l); l = cdr(l))
+    if (!dict_true(object_send1(dict_content(d), includes, car(l)))) return nil;
+  return interp.sym_true;
+}
+
+Value dict_do_each(Value d, Value proc) {
+  ListBuilder b;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(funcall1(proc, cdr(car(l))));
+  return b.head;
+}
+
+Value dict_select(Value d, Value proc) {
+  ListBuilder b;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+    if (dict_true(funcall1(proc, cdr(car(l))))) b.add(cdr(car(l)));
+  return b.head;
+}
+
+Value dict_detect(Value d, Value proc) {
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+    if (dict_true(funcall1(proc, cdr(car(l))))) return car(l);
+  return nil;
+}
+
+// The receiver's association wins for a key present in several operands,
+// then the earliest argument's; the pairs are shared, not copied.
+Value dict_append(Value) {
+  int n = is_small(interp.data_stack[interp.data_top]) ? small(interp.data_stack[interp.data_top]) : 0;
+  for (int k = 1; k <= n; ++k)
+    if (!isa(stack_arg(k), interp.class_Dictionary)) {
+      Value bad = stack_arg(k);
+      data_pop_args();
+      error_signal("append", ErrorMessage[kErrNotDictionary], bad);
+    }
+  ListBuilder b;
+  for (int k = 1; k <= n; ++k)
+    for (Value l = dict_content(stack_arg(k)); is_pair(l); l = cdr(l))
+      if (is_nil(list_assoc(car(car(l)), b.head))) b.add(car(l));
+  data_pop_args();
+  return dict_new(b.head);
+}
+
+Value dict_first(Value d) { error_signal("first", ErrorMessage[kErrBadMethod], d); }
+
+Value dict_copy(Value d) {
+  ListBuilder b;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(cons(car(car(l)), cdr(car(l))));
+  return dict_new(b.head);
+}
+
+Value dict_as_vector(Value d) { return object_send0(dict_as_list(d), symbol_intern("asVector")); }
+
+Value dict_as_bag(Value d) {
+  Value bag = instance_new(interp.class_Bag, nil);
+  Value content = dict_as_list(d);
+  slot_set(bag, kDictContent, content);
+  return bag;
+}
+
+Value dict_as_set(Value d) {
+  Value includes = symbol_intern("includes?");
+  ListBuilder b;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+    if (!dict_true(object_send1(b.head, includes, cdr(car(l))))) b.add(cdr(car(l)));
+  Value set = instance_new(interp.class_Set, nil);
+  slot_set(set, kDictContent, b.head);
+  return set;
+}
+
+Value dict_prin(Value d, Value mode) {
+  int m = is_small(mode) && small(mode) != 0 ? 1 : 0;
+  printer_output("#{", m);
+  bool first = true;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) {
+    if (!first) printer_output(" ", m);
+    first = false;
+    printer_prin(car(l), m);
+  }
+  printer_output("}", m);
+  return d;
+}
+
+}  // namespace
+
+void dictionary_register_methods() {
+  const NativeRow methods[] = {
+      NATIVE_ROW("del", kSubr2, dict_del),
+      NATIVE_ROW("removeAt", kSubr2, dict_del),
+      NATIVE_ROW("rem", kSubr2, dict_rem),
+      NATIVE_ROW("keys", kSubr1, dict_keys),
+      NATIVE_ROW("values", kSubr1, dict_values),
+      NATIVE_ROW("empty?", kSubr1, dict_empty),
+      NATIVE_ROW("length", kSubr1, dict_length),
+      NATIVE_ROW("includes?", kSubr2, dict_includes),
+      NATIVE_ROW("occurrencesOf", kSubr2, dict_occurrences),
+      NATIVE_ROW("equal?", kSubr2, dict_equal),
+      NATIVE_ROW("doEach", kSubr2, dict_do_each),
+      NATIVE_ROW("select", kSubr2, dict_select),
+      NATIVE_ROW("detect", kSubr2, dict_detect),
+      NATIVE_ROW("append", kSubrN, dict_append),
+      NATIVE_ROW("concat", kSubrN, dict_append),
+      NATIVE_ROW("first", kSubr1, dict_first),
+      NATIVE_ROW("copy", kSubr1, dict_copy),
+      NATIVE_ROW("asList", kSubr1, dict_as_list),
+      NATIVE_ROW("asVector", kSubr1, dict_as_vector),
+      NATIVE_ROW("asBag", kSubr1, dict_as_bag),
+      NATIVE_ROW("asSet", kSubr1, dict_as_set),
+      NATIVE_ROW("prin", kSubr2, dict_prin),
+  };
+  register_methods(interp.class_Dictionary, methods);
+}

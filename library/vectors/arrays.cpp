@@ -1,0 +1,142 @@
+// Arrays: slot 0 the number of dimensions k, slots 1..k the dimensions, then
+// the elements in row-major order. Only the low 16 bits of dimensions and
+// indices count.
+#include "core/classes.h"
+#include "core/errors.h"
+#include "core/eval.h"
+#include "core/printer.h"
+#include "core/register.h"
+#include "core/typemethods.h"
+#include "library/lists/lists.h"
+#include "library/vectors/vectors.h"
+
+namespace {
+
+int array_rank(Value a) { return small(slot(a, 0)); }
+int array_dim(Value a, int j) { return small(slot(a, j)); }  // j from 1
+
+int pop_count() {
+  Value c = data_pop();
+  return is_small(c) ? small(c) : 0;
+}
+
+Value array_make(Value) {
+  int k = pop_count();
+  if (k == 0) error_signal("make-array", kErrWrongArgCount, make_small(0));
+  Value dims = nil;
+  int16_t product = 1;
+  for (int i = 0; i < k; ++i) {
+    Value d = data_pop();
+    if (small(d) <= 0) error_signal("make-array", kErrBadField, d);
+    product = static_cast<int16_t>(product * small(d));
+    dims = cons(d, dims);
+  }
+  Value a = object_alloc(interp.class_Array, 1 + k + product);
+  slot_set(a, 0, make_small(k));
+  for (int j = 1; is_pair(dims); dims = cdr(dims), ++j) slot_set(a, j, make_small(small(car(dims))));
+  return a;
+}
+
+Value array_length(Value a) { return make_small(body_slot_count(a) - array_rank(a) - 1); }
+Value array_true(Value) { return interp.sym_true; }
+
+// Pops the indices (last first) and answers the element's slot.
+// extra: the value that atput has popped already.
+int array_pop_slot(int count, int extra, const char* name, Value* array_out) {
+  int nidx = count - 1 - extra;
+  int base = interp.data_top - nidx + 1;  // first index
+  if (base - 1 < 1) error_signal("interpret", kErrDataStackEmpty, nil);
+  Value a = interp.data_stack[base - 1];
+  int k = array_rank(a);
+  if (count != k + 1 + extra) error_signal(name, kErrWrongArgCount, make_small(count));
+  int offset = 0, stride = 1;
+  for (int j = k; j >= 1; --j) {
+    Value i = data_pop();
+    int d = array_dim(a, j);
+    if (small(i) < 0 || small(i) >= d) error_signal(name, kErrBadField, i);
+    offset += small(i) * stride;
+    stride *= d;
+  }
+  data_pop();
+  *array_out = a;
+  return k + 1 + offset;
+}
+
+Value array_at(Value) {
+  int c = pop_count();
+  if (c <= 1) error_signal("at", kErrWrongArgCount, make_small(c));
+  Value a;
+  int s = array_pop_slot(c, 0, "at", &a);
+  return slot(a, s);
+}
+
+Value array_atput(Value) {
+  int c = pop_count();
+  if (c <= 2) error_signal("atput", kErrWrongArgCount, make_small(c));
+  Value x = data_pop();
+  Value a;
+  int s = array_pop_slot(c, 1, "atput", &a);
+  slot_set(a, s, x);
+  return x;
+}
+
+// The sub-block of dimension j starting at element first, as nested Vectors.
+Value array_block_vector(Value a, int j, int first) {
+  int k = array_rank(a), d = array_dim(a, j);
+  int size = 1;
+  for (int t = j + 1; t <= k; ++t) size *= array_dim(a, t);
+  Value v = object_alloc(interp.class_Vector, d);
+  for (int i = 0; i < d; ++i) {
+    Value e = j == k ? slot(a, k + 1 + first + i) : array_block_vector(a, j + 1, first + i * size);
+    slot_set(v, i, e);
+  }
+  return v;
+}
+
+Value array_as_vector(Value a) { return array_block_vector(a, 1, 0); }
+
+void array_block_prin(Value a, int j, int first, int m) {
+  int k = array_rank(a), d = array_dim(a, j);
+  int size = 1;
+  for (int t = j + 1; t <= k; ++t) size *= array_dim(a, t);
+  for (int i = 0; i < d; ++i) {
+    if (j == k) {
+      if (i > 0) printer_output(" ", m);
+      printer_prin(slot(a, k + 1 + first + i), m);
+    } else {
+      printer_output("#(", m);
+      array_block_prin(a, j + 1, first + i * size, m);
+      printer_output(i + 1 < d ? ") " : ")", m);
+    }
+  }
+}
+
+Value array_prin(Value a, Value w) {
+  int m = is_small(w) && small(w) != 0 ? 1 : 0;
+  printer_output("#(", m);
+  array_block_prin(a, 1, 0, m);
+  printer_output(")", m);
+  return a;
+}
+
+#define M NATIVE_ROW
+
+const NativeRow kArrayRows[] = {
+    M("length", kSubr1, array_length),
+    M("array?", kSubr1, array_true),
+    M("asVector", kSubr1, array_as_vector),
+    M("at", kSubrN, array_at),
+    M("elt", kSubrN, array_at),
+    M("atput", kSubrN, array_atput),
+    M("elt!", kSubrN, array_atput),
+    M("prin", kSubr2, array_prin),
+};
+
+#undef M
+
+}  // namespace
+
+void arrays_init() {
+  subr_register("make-array", kSubrN, native_erase(array_make));
+  register_methods(interp.class_Array, kArrayRows);
+}
