@@ -12,6 +12,7 @@
 #include "core/procs.h"
 #include "core/symbols.h"
 #include "core/symkinds.h"
+#include "core/vm.h"
 #include "core/zone.h"
 
 namespace {
@@ -311,6 +312,7 @@ void boot_init() {
   boot_operator_selectors();
   boot_run_step(kBootBuiltins);
   eval_init();
+  vm_init();
   forms_init();
   control_init();
   objects_init();

@@ -13,16 +13,28 @@
 #include "core/symbols.h"
 #include "core/vm_internal.h"
 
-VmPrimitives vm_prims{};
+namespace {
+
+// Until the library hands over its operations, what is not a small integer
+// or a pair cannot be worked on.
+Value vm_missing1(Value a) { error_signal("interpret", kErrCannotApply, a); }
+Value vm_missing2(Value a, Value) { error_signal("interpret", kErrCannotApply, a); }
+
+}  // namespace
+
+VmPrimitives vm_prims{vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1, vm_missing2,
+                      vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1};
 
 namespace {
 
 // A ring of methods naming each other is cut after this many lookups.
 constexpr int kMaxDispatchHops = 64;
 
-// The code object of a run or a call: an object whose slots are the code.
+// The code object of a run or a call: an object whose slots are values.
+// Raw bytes (strings, byte vectors) would be read as words no collector
+// has checked, so they are no code.
 void vm_check_code(Value code, Value shown) {
-  if (!is_cell(code) || cell_type(code) != kObject)
+  if (!is_cell(code) || cell_type(code) != kObject || gc_is_byte_vector_class(class_of(code)))
     error_signal("interpret", kErrNotCompiled, shown);
 }
 

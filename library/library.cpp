@@ -5,7 +5,6 @@
 #include "core/vm.h"
 #include "library/builtins/builtins.h"
 #include "library/chars/chars.h"
-#include "library/collections/bags.h"
 #include "library/collections/collections.h"
 #include "library/collections/dictionary.h"
 #include "library/collections/system.h"
@@ -36,13 +35,6 @@ void library_type_methods_init() {
   types_init_methods();
 }
 
-// Bags and sets before the vectors, whose conversions make them.
-void library_vectors_init() {
-  bags_init();
-  sets_init();
-  vectors_init();
-}
-
 // The machine's arithmetic, comparison and pair opcodes run the library's
 // own operations for what is not a small integer or a pair.
 void library_builtins_init() {
@@ -50,7 +42,6 @@ void library_builtins_init() {
   vm_primitives_set({arith_add, arith_sub, arith_mul, arith_div, number_incr, number_decr, number_eqv,
                      number_neqv, number_greater, number_less, number_greater_eq, number_less_eq, list_car,
                      list_cdr});
-  vm_init();
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ void library_boot_register() {
   boot_step_add(kBootCollections, collections_init);
   boot_step_add(kBootTypeMethods, library_type_methods_init);
   boot_step_add(kBootBuiltins, library_builtins_init);
-  boot_step_add(kBootVectors, library_vectors_init);
+  boot_step_add(kBootVectors, vectors_init);
   boot_step_add(kBootStrings, strings_init);
   boot_step_add(kBootCharacters, chars_init);
   boot_step_add(kBootArrays, arrays_init);

@@ -6,6 +6,7 @@
 #include "core/printer.h"
 #include "core/register.h"
 #include "core/symbols.h"
+#include "core/typemethods.h"
 #include "library/collections/dictionary.h"
 #include "library/lists/lists.h"
 
@@ -133,6 +134,19 @@ Value dict_append(Value) {
 
 Value dict_first(Value d) { error_signal("first", ErrorMessage[kErrBadMethod], d); }
 
+// The association list is ordered in place, its pairs reused.
+Value dict_sort_key(Value d, Value pred) {
+  Value sorted = alist_sort_by_key(dict_content(d), pred);
+  slot_set(d, kDictContent, sorted);
+  return d;
+}
+
+Value dict_sort_val(Value d, Value pred) {
+  Value sorted = alist_sort_by_value(dict_content(d), pred);
+  slot_set(d, kDictContent, sorted);
+  return d;
+}
+
 Value dict_copy(Value d) {
   ListBuilder b;
   for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(cons(car(car(l)), cdr(car(l))));
@@ -191,6 +205,8 @@ void dictionary_register_methods() {
       NATIVE_ROW("append", kSubrN, dict_append),
       NATIVE_ROW("concat", kSubrN, dict_append),
       NATIVE_ROW("first", kSubr1, dict_first),
+      NATIVE_ROW("sortKey", kSubr2, dict_sort_key),
+      NATIVE_ROW("sortVal", kSubr2, dict_sort_val),
       NATIVE_ROW("copy", kSubr1, dict_copy),
       NATIVE_ROW("asList", kSubr1, dict_as_list),
       NATIVE_ROW("asVector", kSubr1, dict_as_vector),

@@ -1,5 +1,7 @@
 #include "library/collections/system.h"
 
+#include "core/services.h"
+
 #include "core/classes.h"
 #include "core/eval.h"
 #include "core/gc.h"
@@ -48,4 +50,5 @@ void system_init() {
   system_property_set(print_for_read, nil);
   system_property_set(symbol_intern("system-type"), symbol_intern("Windows"));
   paths_init();
+  help_init(path_convert);
 }

@@ -66,9 +66,6 @@ Value number_integerp(Value x);
 // The handler of number->string and of asString on Smallint and Float.
 Value number_to_string(Value x);
 
-// number->string, and asString on Smallint and Float.
-void numbers_init_type_methods();
-
 // The text of a number as number->string writes it; answers the length.
 int number_format(Value x, char* out, int size);
 

@@ -60,10 +60,6 @@ TEST(ServicesClock, DirectoryInTheFormOfADrive) {
 
 class Services : public Started {
  protected:
-  void SetUp() override {
-    Started::SetUp();
-    ASSERT_TRUE(run([] { help_init(path_convert); }));
-  }
 
   // Reads one expression from the text and evaluates it globally; ok says
   // whether it ended normally, out holds what it wrote.
