@@ -435,7 +435,7 @@ Value data_pop() {
 
 // Slot 0 is never used, as on the data stack: the collector scans 1 .. top.
 void return_push(uint32_t v) {
-  if (interp.return_top >= kReturnStackSlots - 1) error_signal("interpret", kErrReturnStackFull, nil);
+  if (interp.return_top >= kReturnStackSlots) error_signal("interpret", kErrReturnStackFull, nil);
   interp.return_top += 1;
   interp.return_stack[interp.return_top] = v;
 }

@@ -71,7 +71,8 @@ void memory_init_buffers() {
   interp.token_buffer = static_cast<char*>(mem_alloc(kTokenBufferSize));
   interp.format_buffer = static_cast<char*>(mem_alloc(kFormatBufferSize));
   interp.data_stack = static_cast<Value*>(mem_alloc(kDataStackSlots * sizeof(Value)));
-  interp.return_stack = static_cast<uint32_t*>(mem_alloc(kReturnStackSlots * sizeof(uint32_t)));
+  // Slots 1 .. 2048 are used, like the data stack's 1 .. 1023.
+  interp.return_stack = static_cast<uint32_t*>(mem_alloc((kReturnStackSlots + 1) * sizeof(uint32_t)));
   interp.print_buffer = static_cast<char*>(mem_alloc(kPrintBufferSize));
   vm_reset();
 }

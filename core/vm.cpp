@@ -177,7 +177,7 @@ void vm_init() {
 }
 
 void vm_save_registers() {
-  if (interp.return_top + 4 > kReturnStackSlots - 1) vm_return_full();
+  if (interp.return_top + 4 > kReturnStackSlots) vm_return_full();
   uint32_t* r = interp.return_stack + interp.return_top;
   r[1] = interp.vm_proc.bits;
   r[2] = interp.vm_env.bits;

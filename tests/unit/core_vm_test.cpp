@@ -233,3 +233,19 @@ TEST_F(Vm, ResetEmptiesTheStacksAndClearsTheRegisters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The return stack holds 2048 slots, 512 records of the machine.
+TEST_F(Started, ReturnStackHoldsTwoThousandFortyEightSlots) {
+  EXPECT_TRUE(run([] {
+    for (int i = 0; i < 2048; ++i) return_push(static_cast<uint32_t>(i));
+  }));
+  EXPECT_FALSE(run([] { return_push(0); }));
+  EXPECT_EQ(host.take(), "ERROR : interpret : pile de retour pleine : ()\n**ABORT**\n");
+  EXPECT_EQ(interp.return_top, 0);  // the abort emptied it
+  EXPECT_FALSE(run([] { return_pop(); }));
+  EXPECT_EQ(host.take(), "ERROR : interpret : pile de retour vide : ()\n**ABORT**\n");
+}
+
+}  // namespace
