@@ -1,19 +1,25 @@
 // Opens a window that draws each primitive of the drawing interface and a
 // line of text in each font, and marks where it is clicked. On the headless
 // backend it clicks itself once and writes the window to a PNG file (the
-// first argument, else zub_platform_demo.png).
+// first argument, else zub_platform_demo.png). On X11 it stays until it is
+// closed, or for ZUB_DEMO_SECONDS seconds when that is set.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#ifdef ZUB_HAVE_X11
+#include "platform/x11/x11.h"
+#endif
 
 using namespace plat;
 
 namespace {
 
+constexpr uint16_t kTimeoutTimer = 1;
 Point g_click{-1, -1};
 int g_clicks = 0;
 
@@ -220,6 +226,9 @@ LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       ++g_clicks;
       window_invalidate(h, nullptr, true);
       return 0;
+    case WM_TIMER:
+      window_destroy(h);
+      return 0;
     case WM_DESTROY:
       msg_post_quit(0);
       return 0;
@@ -232,7 +241,15 @@ LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 int main(int argc, char** argv) {
   std::string out = argc > 1 ? argv[1] : "zub_platform_demo.png";
+#ifdef ZUB_HAVE_X11
+  std::string why;
+  std::unique_ptr<Backend> backend = platform_backend_from_environment(&why);
+  if (!why.empty()) std::fprintf(stderr, "zub_platform_demo: %s\n", why.c_str());
+  if (!backend) return 1;
+  window_system_init(std::move(backend));
+#else
   window_system_init();
+#endif
   WndClass wc;
   wc.proc = demo_proc;
   wc.class_name = "ZubDemo";
@@ -256,6 +273,8 @@ int main(int argc, char** argv) {
     window_destroy(h);
     return ok ? 0 : 1;
   }
+  if (const char* secs = std::getenv("ZUB_DEMO_SECONDS"))
+    timer_set(h, kTimeoutTimer, static_cast<uint32_t>(std::atoi(secs)) * 1000);
   Msg m;
   while (msg_get(&m)) {
     msg_translate(m);
