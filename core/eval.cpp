@@ -554,16 +554,11 @@ Value env_extend(Value args, Value params, Value env, Value name) {
 Value evlis(Value list, Value env) {
   if (is_nil(list)) return nil;
   if (!is_pair(list)) error_signal("eval", kErrBadArgList, list);
-  Value head = nil, tail = nil;
+  ListBuilder out;
   Value l = list;
-  for (; is_pair(l); l = cdr(l)) {
-    Value v = eval(car(l), env);
-    Value link = cons(v, nil);
-    if (is_nil(tail)) head = link; else set_cdr(tail, link);
-    tail = link;
-  }
+  for (; is_pair(l); l = cdr(l)) out.add(eval(car(l), env));
   if (!is_nil(l)) error_signal("eval", kErrBadArgList, list);
-  return head;
+  return out.head;
 }
 
 void push_evaluated_args_after(Value first_value, Value list, Value env) {

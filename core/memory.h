@@ -50,6 +50,23 @@ Value float_new(double d);
 // A small integer from -32766 to 32766, a float beyond.
 Value integer_from_long(int64_t v);
 
+// Builds a list front to back. Head and tail live in the caller's frame, so
+// the collector sees the list while it grows.
+struct ListBuilder {
+  Value head = nil, tail = nil;
+  void add(Value v) {
+    Value link = cons(v, nil);
+    if (is_nil(tail)) head = link; else set_cdr(tail, link);
+    tail = link;
+  }
+  // Puts rest after the last element (rest alone when there is none).
+  Value finish(Value rest) {
+    if (is_nil(tail)) return rest;
+    set_cdr(tail, rest);
+    return head;
+  }
+};
+
 // The free cells left: N - cells_in_use.
 int64_t cells_free();
 

@@ -230,15 +230,12 @@ Value class_make_instance_list_m(Value cls, Value plist) { return instance_new(c
 
 Value object_ordre(Value l) {
   if (!is_pair(l)) return l;
-  Value head = nil, tail = nil;
+  ListBuilder out;
   for (; is_pair(l); l = is_pair(cdr(l)) ? cdr(cdr(l)) : nil) {
     Value value = is_pair(cdr(l)) ? car(cdr(l)) : nil;
-    Value entry = cons(car(l), cons(value, nil));
-    Value link = cons(entry, nil);
-    if (is_nil(tail)) head = link; else set_cdr(tail, link);
-    tail = link;
+    out.add(cons(car(l), cons(value, nil)));
   }
-  return head;
+  return out.head;
 }
 
 void objects_init() {

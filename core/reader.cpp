@@ -178,27 +178,18 @@ class Reader {
 
   // A list, built front to back without recursion on its length.
   Value read_list(int close) {
-    Value head = nil;
-    Value tail = nil;
+    ListBuilder items;
     for (;;) {
       int c = skip_blanks(kErrEofInList);
-      if (closes(c, close)) return head;
+      if (closes(c, close)) return items.head;
       in_.ungetc(c);
       Value x = read_expr();
       if (x == interp.sym.dot) {
         Value y = read_expr();
         if (!closes(skip_blanks(kErrEofInList), close)) reader_error(kErrMissingCloseParen, nil);
-        if (is_nil(tail)) return y;
-        set_cdr(tail, y);
-        return head;
+        return items.finish(y);
       }
-      Value pair = cons(x, nil);
-      if (is_nil(tail)) {
-        head = pair;
-      } else {
-        set_cdr(tail, pair);
-      }
-      tail = pair;
+      items.add(x);
     }
   }
 

@@ -36,14 +36,9 @@ Value third(Value x) { return is_pair(cdr(x)) && is_pair(cdr(cdr(x))) ? car(cdr(
 
 // The walked arguments after the first two elements.
 Value transf_walk_args(Value cls, Value l) {
-  Value head = nil, tail = nil;
-  for (; is_pair(l); l = cdr(l)) {
-    Value w = transf_walk(cls, car(l));
-    Value link = cons(w, nil);
-    if (is_nil(tail)) head = link; else set_cdr(tail, link);
-    tail = link;
-  }
-  return head;
+  ListBuilder out;
+  for (; is_pair(l); l = cdr(l)) out.add(transf_walk(cls, car(l)));
+  return out.head;
 }
 
 Value transf_super(Value cls, Value x) {
@@ -104,22 +99,14 @@ bool transf_special(Value cls, Value x, Value* out) {
 Value transf_walk(Value cls, Value x) {
   if (stack_low()) error_signal("eval", msg::kStackFull, x);
   if (!is_pair(x)) return x;
-  Value head = nil, tail = nil;
+  ListBuilder out;
   while (is_pair(x)) {
     Value special;
-    if (transf_special(cls, x, &special)) {
-      if (is_nil(tail)) return special;
-      set_cdr(tail, special);
-      return head;
-    }
-    Value w = transf_walk(cls, car(x));
-    Value link = cons(w, nil);
-    if (is_nil(tail)) head = link; else set_cdr(tail, link);
-    tail = link;
+    if (transf_special(cls, x, &special)) return out.finish(special);
+    out.add(transf_walk(cls, car(x)));
     x = cdr(x);
   }
-  if (!is_nil(x)) set_cdr(tail, x);
-  return head;
+  return out.finish(x);
 }
 
 }  // namespace

@@ -30,13 +30,6 @@ int list_count(Value l) {
   return n;
 }
 
-// Appends at the end of a list kept as head and last pair.
-void push_back(Value& head, Value& tail, Value x) {
-  Value link = cons(x, nil);
-  if (is_nil(tail)) head = link;
-  else set_cdr(tail, link);
-  tail = link;
-}
 
 // ---- the heap sort on the data stack -------------------------------------
 
@@ -240,16 +233,16 @@ Value list_rem(Value l, Value x) {
 
 // The walk follows the list pair by pair: the procedure may change it.
 Value list_do_each(Value l, Value f) {
-  Value head = nil, tail = nil;
-  for (; is_pair(l); l = cdr(l)) push_back(head, tail, funcall1(f, car(l)));
-  return head;
+  ListBuilder out;
+  for (; is_pair(l); l = cdr(l)) out.add(funcall1(f, car(l)));
+  return out.head;
 }
 
 Value list_select(Value l, Value f) {
-  Value head = nil, tail = nil;
+  ListBuilder out;
   for (; is_pair(l); l = cdr(l))
-    if (truthy(funcall1(f, car(l)))) push_back(head, tail, car(l));
-  return head;
+    if (truthy(funcall1(f, car(l)))) out.add(car(l));
+  return out.head;
 }
 
 Value list_detect(Value l, Value f) {
@@ -277,11 +270,10 @@ Value list_append(Value) {
   for (int i = 0; i < n; ++i) {
     Value v = data_pop();
     if (!is_nil(v) && !is_pair(v)) v = object_send0(v, sel("asList"));
-    Value head = nil, tail = nil;
-    for (; is_pair(v); v = cdr(v)) push_back(head, tail, car(v));
-    if (is_nil(head)) continue;
-    set_cdr(tail, result);
-    result = head;
+    ListBuilder copy;
+    for (; is_pair(v); v = cdr(v)) copy.add(car(v));
+    if (is_nil(copy.head)) continue;
+    result = copy.finish(result);
   }
   return result;
 }
@@ -420,10 +412,10 @@ Value list_as_bag(Value list) {
 Value list_as_set(Value list) {
   Value s = instance_new(interp.class_Set, nil);
   Value includes = sel("includes?");
-  Value head = nil, tail = nil;
+  ListBuilder out;
   for (Value l = list; is_pair(l); l = cdr(l))
-    if (is_nil(object_send1(head, includes, car(l)))) push_back(head, tail, car(l));
-  slot_set(s, kContentSlot, head);
+    if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
+  slot_set(s, kContentSlot, out.head);
   return s;
 }
 

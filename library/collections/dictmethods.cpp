@@ -24,16 +24,6 @@ bool dict_true(Value v) { return !is_nil(v); }
 
 Value dict_equal_send(Value a, Value b) { return object_send1(a, symbol_intern("equal?"), b); }
 
-// A list built by appending at its end as a walk goes.
-struct ListBuilder {
-  Value head = nil, tail = nil;
-  void add(Value v) {
-    Value link = cons(v, nil);
-    if (is_nil(tail)) head = link; else set_cdr(tail, link);
-    tail = link;
-  }
-};
-
 Value dict_del(Value d, Value key) {
   Value assoc = list_assq(key, dict_content(d));
   Value rest = list_remq(assoc, dict_content(d));

@@ -70,20 +70,15 @@ Value set_append(Value) {
   int n = is_small(count) ? small(count) : 0;
   if (n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);
   Value result = instance_new(interp.class_Set, nil);
-  Value head = nil, tail = nil;
+  ListBuilder out;
   for (int i = n - 1; i >= 0; --i) {
     Value x = interp.data_stack[interp.data_top - i];
     if (!isa(x, interp.class_Set)) x = object_send0(x, symbol_intern("asSet"));
-    for (Value p = content(x); is_pair(p); p = cdr(p)) {
-      if (truthy(object_send1(head, includes_sel(), car(p)))) continue;
-      Value link = cons(car(p), nil);
-      if (is_nil(tail)) head = link;
-      else set_cdr(tail, link);
-      tail = link;
-    }
+    for (Value p = content(x); is_pair(p); p = cdr(p))
+      if (!truthy(object_send1(out.head, includes_sel(), car(p)))) out.add(car(p));
   }
   for (int i = 0; i < n; ++i) data_pop();
-  slot_set(result, kBagContent, head);
+  slot_set(result, kBagContent, out.head);
   return result;
 }
 

@@ -9,13 +9,6 @@ namespace {
 
 [[noreturn]] void not_a_list(const char* name, Value v) { error_signal(name, kErrNotList, v); }
 
-// Appends a new pair holding x after *tail (or as *head when empty).
-void push_back(Value& head, Value& tail, Value x) {
-  Value link = cons(x, nil);
-  if (is_nil(tail)) head = link;
-  else set_cdr(tail, link);
-  tail = link;
-}
 
 }  // namespace
 
@@ -84,19 +77,17 @@ Value list_nconc(Value a, Value b) {
 Value list_copy(Value l) {
   if (is_nil(l)) return nil;
   if (!is_pair(l)) not_a_list("copy-list", l);
-  Value head = nil, tail = nil;
+  ListBuilder out;
   Value p = l;
-  for (; is_pair(p); p = cdr(p)) push_back(head, tail, car(p));
-  set_cdr(tail, p);
-  return head;
+  for (; is_pair(p); p = cdr(p)) out.add(car(p));
+  return out.finish(p);
 }
 
 Value list_append2(Value a, Value b) {
   if (!is_pair(a)) return b;
-  Value head = nil, tail = nil;
-  for (Value p = a; is_pair(p); p = cdr(p)) push_back(head, tail, car(p));
-  set_cdr(tail, b);
-  return head;
+  ListBuilder out;
+  for (Value p = a; is_pair(p); p = cdr(p)) out.add(car(p));
+  return out.finish(b);
 }
 
 Value lambda_list_check(Value params) {

@@ -47,18 +47,11 @@ Value list_memv(Value x, Value l) {
 
 // A copy without the elements eqv? to x; the tail that ends l ends it.
 Value list_remq(Value x, Value l) {
-  Value head = nil, tail = nil;
+  ListBuilder out;
   Value p = l;
-  for (; is_pair(p); p = cdr(p)) {
-    if (number_eqv_test(x, car(p))) continue;
-    Value link = cons(car(p), nil);
-    if (is_nil(tail)) head = link;
-    else set_cdr(tail, link);
-    tail = link;
-  }
-  if (is_nil(tail)) return p;
-  set_cdr(tail, p);
-  return head;
+  for (; is_pair(p); p = cdr(p))
+    if (!number_eqv_test(x, car(p))) out.add(car(p));
+  return out.finish(p);
 }
 
 // In place. A matching pair takes the next pair's car and cdr, so the first

@@ -55,7 +55,7 @@ Value string_as_symbol(Value s) { return symbol_intern(string_text(s).c_str()); 
 // skipped, one ending character is taken after it, empty runs make none.
 Value string_words(Value s) {
   std::string text = string_text(s);
-  Value head = nil, tail = nil;
+  ListBuilder words;
   size_t i = 0, n = text.size();
   while (i < n) {
     while (i < n && text[i] == ' ') ++i;
@@ -63,15 +63,11 @@ Value string_words(Value s) {
     size_t start = i;
     while (i < n && !is_word_end(text[i])) ++i;
     if (i > start) {
-      Value word = string_from_bytes(std::string_view(text).substr(start, i - start));
-      Value link = cons(word, nil);
-      if (is_nil(tail)) head = link;
-      else set_cdr(tail, link);
-      tail = link;
+      words.add(string_from_bytes(std::string_view(text).substr(start, i - start)));
     }
     if (i < n) ++i;
   }
-  return head;
+  return words.head;
 }
 
 Value string_as_vector(Value s) {
