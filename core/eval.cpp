@@ -131,13 +131,7 @@ void eval_push_args(Value r, Value args, Value env) {
   }
 }
 
-// The frame's count; anything else on top is a broken frame.
-int eval_frame_count() {
-  Value c = interp.data_stack[interp.data_top];
-  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1)
-    error_signal("interpret", kErrDataStackEmpty, nil);
-  return small(c);
-}
+int eval_frame_count() { return stack_frame_count(); }
 
 // Pops n values into a list, the first pushed first.
 Value eval_pop_list(int n) {
@@ -457,6 +451,13 @@ static int32_t eval_frame_index(int k) {
 Value stack_arg(int k) { return interp.data_stack[eval_frame_index(k)]; }
 
 void stack_set_arg(int k, Value v) { interp.data_stack[eval_frame_index(k)] = v; }
+
+int stack_frame_count() {
+  Value c = interp.data_stack[interp.data_top];
+  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1)
+    error_signal("interpret", kErrDataStackEmpty, nil);
+  return small(c);
+}
 
 int stack_remove_arg(int k) {
   int32_t at = eval_frame_index(k);

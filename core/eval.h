@@ -28,6 +28,10 @@ Value stack_arg(int k);
 void stack_set_arg(int k, Value v);
 int stack_remove_arg(int k);
 
+// The count of the argument frame on top of the data stack; a broken frame
+// is "pile de donnee vide".
+int stack_frame_count();
+
 // Pops a kind-8 call's count and arguments into a list, in argument order.
 Value data_pop_args();
 

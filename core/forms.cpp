@@ -41,14 +41,6 @@ Value forms_body(Value exprs) {
 
 Value forms_code(Value args) { return cons(forms_car(args), forms_body(forms_cdr(args))); }
 
-// A parameter list for compiled code: a symbol or a proper list.
-Value forms_lambda_list_check(Value params) {
-  Value p = params;
-  while (is_pair(p)) p = cdr(p);
-  if (!is_nil(p) && !(p == params && is_symbol(p))) error_signal("eval", kErrBadArgList, params);
-  return params;
-}
-
 // Whether define may give v its name: only a body that has a name slot of
 // its own (raw bytes and element vectors have none).
 bool forms_nameable(Value v) {
@@ -63,6 +55,13 @@ bool forms_nameable(Value v) {
 void forms_abort_step() { interp.catch_chain = nullptr; }
 
 }  // namespace
+
+Value forms_lambda_list_check(Value params) {
+  Value p = params;
+  while (is_pair(p)) p = cdr(p);
+  if (!is_nil(p) && !(p == params && is_symbol(p))) error_signal("eval", kErrBadArgList, params);
+  return params;
+}
 
 void forms_init() {
   eval_abort_step_once(kAbortStepCatchChain, forms_abort_step);

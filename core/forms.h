@@ -34,6 +34,10 @@ struct CatchThrow {
 Value forms_car(Value l);
 Value forms_cdr(Value l);
 
+// A parameter list for compiled code: a symbol or a proper list; anything
+// else is "liste d'arguments incorrecte" under eval.
+Value forms_lambda_list_check(Value params);
+
 // Evaluates the expressions in order by ordinary calls; the last value.
 Value forms_eval_body(Value body, Value env);
 

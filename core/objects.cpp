@@ -17,9 +17,6 @@
 
 namespace {
 
-// The count of the argument frame on top of the data stack.
-int object_frame_count() { return is_small(interp.data_stack[interp.data_top]) ? small(interp.data_stack[interp.data_top]) : 0; }
-
 bool object_is_object(Value v) { return is_cell(v) && cell_type(v) >= kSymbol && cell_type(v) <= kUnused; }
 
 void object_check(Value v, const char* name) {
@@ -182,7 +179,7 @@ Value object_lookup_builtin(Value cls, Value sel) { return lookup(cls, sel); }
 Value object_transf_builtin(Value cls, Value code, Value) { return transf_meth(cls, code); }
 
 Value object_make_class(Value) {
-  int n = object_frame_count();
+  int n = stack_frame_count();
   Value args = data_pop_args();
   if (n != 5) error_signal("make-class", ErrorMessage[kErrWrongArgCount], make_small(n));
   Value a[5];
@@ -194,7 +191,7 @@ Value object_make_class(Value) {
 }
 
 Value object_send_builtin(Value) {
-  int n = object_frame_count();
+  int n = stack_frame_count();
   if (n < 2) {
     data_pop_args();
     error_signal("send", ErrorMessage[kErrWrongArgCount], make_small(n));

@@ -265,7 +265,8 @@ Value list_sort_method(Value l, Value pred) { return list_sort(l, pred); }
 
 // A fresh copy of each operand, joined; the receiver is the first operand.
 Value list_append(Value) {
-  int n = is_small(interp.data_stack[interp.data_top]) ? small(data_pop()) : 0;
+  int n = stack_frame_count();
+  data_pop();
   Value result = nil;
   for (int i = 0; i < n; ++i) {
     Value v = data_pop();

@@ -196,11 +196,7 @@ void vm_restore_registers() {
   interp.return_top -= 4;
 }
 
-int vm_frame_count() {
-  Value c = interp.data_stack[interp.data_top];
-  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1) vm_data_empty();
-  return small(c);
-}
+int vm_frame_count() { return stack_frame_count(); }
 
 void vm_call(VmRun& run, Value f, Value name) {
   f = vm_dispatch(f, name, vm_frame_count());

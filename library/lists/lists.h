@@ -63,10 +63,6 @@ Value list_symbol_value(Value s, Value env);
 // a pair. An improper tail of a is dropped.
 Value list_append2(Value a, Value b);
 
-// A symbol or a proper list; anything else is "liste d'arguments incorrecte"
-// under eval.
-Value lambda_list_check(Value params);
-
 // The selectors equal? and includeq?, interned on first use.
 Value list_sel_equal();
 Value list_sel_includeq();

@@ -90,12 +90,4 @@ Value list_append2(Value a, Value b) {
   return out.finish(b);
 }
 
-Value lambda_list_check(Value params) {
-  if (is_symbol(params)) return params;
-  Value p = params;
-  while (is_pair(p)) p = cdr(p);
-  if (!is_nil(p)) error_signal("eval", kErrBadArgList, params);
-  return params;
-}
-
 Value list_kwote(Value x) { return cons(interp.sym.quote, cons(x, nil)); }

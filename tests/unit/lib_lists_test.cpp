@@ -3,6 +3,8 @@
 // under a collection at every allocation.
 #include <gtest/gtest.h>
 
+#include "core/forms.h"
+
 #include "core/errors.h"
 #include "core/gc.h"
 #include "core/memory.h"
@@ -37,15 +39,15 @@ TEST_F(LibLists, Append2SharesItsSecondList) {
 
 TEST_F(LibLists, LambdaListsAreSymbolsOrProperLists) {
   ASSERT_TRUE(run([] {
-    EXPECT_EQ(lambda_list_check(nil), nil);
+    EXPECT_EQ(forms_lambda_list_check(nil), nil);
     Value x = symbol_intern("x");
-    EXPECT_EQ(lambda_list_check(x), x);
+    EXPECT_EQ(forms_lambda_list_check(x), x);
     Value l = list("a", "b");
-    EXPECT_EQ(lambda_list_check(l), l);
+    EXPECT_EQ(forms_lambda_list_check(l), l);
   }));
-  EXPECT_FALSE(run([] { lambda_list_check(cons(symbol_intern("a"), symbol_intern("b"))); }));
+  EXPECT_FALSE(run([] { forms_lambda_list_check(cons(symbol_intern("a"), symbol_intern("b"))); }));
   EXPECT_EQ(host.take(), "ERROR : eval : liste d'arguments incorrecte : (a . b)\n**ABORT**\n");
-  EXPECT_FALSE(run([] { lambda_list_check(make_small(3)); }));
+  EXPECT_FALSE(run([] { forms_lambda_list_check(make_small(3)); }));
   EXPECT_EQ(host.take(), "ERROR : eval : liste d'arguments incorrecte : 3\n**ABORT**\n");
 }
 
