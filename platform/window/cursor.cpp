@@ -1,6 +1,5 @@
-// Cursor shapes, beeps and the start of modal loops: the things a program
-// asks of the machine rather than of its windows, passed to the backend
-// (which a headless run records).
+// Cursor shapes and beeps: the things a program asks of the machine rather
+// than of its windows, passed to the backend (which a headless run records).
 #include "platform/window/internal.h"
 
 namespace plat {
@@ -33,10 +32,5 @@ uint32_t cursor_set(uint32_t cursor) {
 uint32_t cursor_get() { return state().cursor_handle; }
 
 void message_beep(unsigned type) { backend().beep(type); }
-
-void window_modal_begin(Hwnd dialog) {
-  if (!backend().modal_begin(dialog))
-    throw PlatformStall("a modal loop started with nobody to answer it");
-}
 
 }  // namespace plat
