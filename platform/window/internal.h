@@ -19,6 +19,13 @@ struct ClassRec {
   int windows = 0;  // live windows of the class
 };
 
+// The numbers of a scroll bar: a window's own two bars and a scroll bar
+// control's (SB_CTL) are kept with the window.
+struct ScrollState {
+  int min = 0, max = 100, pos = 0;
+  bool disabled = false;  // shown without a thumb, not taking presses
+};
+
 struct WindowRec {
   Hwnd self = 0;
   ClassRec* cls = nullptr;
@@ -44,6 +51,7 @@ struct WindowRec {
   bool active_caption = false;
   Rect restore;                  // frame before minimising or maximising
   std::unique_ptr<Surface> fb;   // top-level windows only
+  std::array<ScrollState, 3> scroll;  // SB_HORZ, SB_VERT, SB_CTL
 };
 
 // One queued message; the pool is a singly linked list of free nodes, so a
