@@ -59,7 +59,7 @@ void controls_register() {
   ctl::button_register();
   ctl::static_register();
   ctl::scrollbar_register();
-  //ctl::listbox_register();
+  ctl::listbox_register();
 }
 
 }  // namespace plat
