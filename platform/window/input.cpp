@@ -175,13 +175,15 @@ static void on_key(const BackendEvent& e, bool press) {
       return;
     }
   }
-  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor});
+  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor}, target == s.focus);
 }
 
 static void on_char(const BackendEvent& e) {
   bool sys = false;
   Hwnd target = key_target(&sys);
-  if (target) queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor});
+  if (target)
+    queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor},
+               target == state().focus);
 }
 
 static bool close_allowed(WindowRec* w) {

@@ -59,6 +59,9 @@ struct WindowRec {
 struct QueueNode {
   Msg msg;
   uint32_t next;
+  // Keyboard input goes to whichever window has the focus when it is
+  // taken, so keys typed ahead follow a focus that the keys before moved.
+  bool to_focus = false;
 };
 constexpr uint32_t kNil = 0xFFFFFFFF;
 
@@ -152,7 +155,7 @@ struct DeliveryScope {
 };
 
 // Queue (queue.cpp).
-void queue_push(const Msg& m);
+void queue_push(const Msg& m, bool to_focus = false);
 void queue_push_front(const Msg& m);
 Msg* queue_tail();
 void queue_drop_window(Hwnd h);
