@@ -232,3 +232,33 @@ TEST_F(dlg_msgbox, EachIconIsDrawnAtTheLeft) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+TEST_F(dlg_msgbox, TheOwnerChoosesTheBoxColours) {
+  ColorRef grey = rgb(192, 192, 192);
+  uint32_t brush = gdi_brush_create_solid(grey);
+  Hwnd owner = top();
+  std::vector<uint16_t> asked;
+  hooks()[owner] = [&](Hwnd, uint32_t msg, WParam wp, LParam lp, LResult* r) {
+    if (msg != WM_CTLCOLOR) return false;
+    asked.push_back(lparam_hi(lp));
+    gdi_set_text_color(static_cast<uint32_t>(wp), rgb(0, 0, 0));
+    *r = brush;
+    return true;
+  };
+  Surface shot;
+  headless_set_modal_responder([&](Hwnd box) {
+    headless_pump();
+    shot = headless_capture(box, true);
+    headless_snapshot(box, testing::TempDir() + "dlg_msgbox_grey.png");
+    msg_post(box, WM_COMMAND, IDOK, 0);
+  });
+  message_box(owner, "Grey, as the editor wants it.", "Colours", MB_OK | MB_ICONASTERISK);
+  ASSERT_GT(shot.width, 0);
+  EXPECT_EQ(color_from_pixel(shot.row(1)[shot.width - 2]), grey);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), CTLCOLOR_MSGBOX), asked.end());
+  gdi_object_delete(brush);
+}
+
+}  // namespace wintest
