@@ -200,6 +200,16 @@ TEST_F(ctl_button, AGroupBoxLetsClicksThroughAndDrawsOnlyItsFrame) {
   EXPECT_EQ(s.at(100, 80), 0x00FFFFFFu);    // the inside is the parent's
 }
 
+TEST_F(ctl_button, AGroupBoxInFrontLetsTheControlsBehindItBeClicked) {
+  Hwnd box = control("BUTTON", "Inside", BS_AUTOCHECKBOX, {20, 30, 150, 50}, 1);
+  control("BUTTON", "Group", BS_GROUPBOX, {10, 10, 200, 150}, 2);  // made last: in front
+  headless_pump();
+  headless_click(centre(box));
+  headless_pump();
+  EXPECT_EQ(msg_send(box, BM_GETCHECK), 1);
+  EXPECT_EQ(commands(BN_CLICKED).size(), 1u);
+}
+
 TEST_F(ctl_button, DialogCodesAndTheDefaultStyleMove) {
   Hwnd ok = control("BUTTON", "OK", BS_DEFPUSHBUTTON, {10, 10, 80, 35}, 1);
   Hwnd cancel = control("BUTTON", "Cancel", BS_PUSHBUTTON, {90, 10, 160, 35}, 2);
