@@ -193,6 +193,9 @@ class Tracker {
   }
 
   void run(Point p, int part) {
+    // A press handled after its button went up is one step and no more:
+    // the button as it is now, not as the press found it, decides.
+    bool held = key_async_state(VK_LBUTTON) < 0;
     TrackScope scope(h_, bar_);
     part_ = part;
     last_ = p;
@@ -207,8 +210,7 @@ class Tracker {
       redraw_bar(h_, bar_);
       if (!step()) return;
     }
-    // A press replayed after its button went up is one step and no more.
-    if (key_async_state(VK_LBUTTON) < 0 && !loop()) return;
+    if (held && !loop()) return;
     finish();
   }
 

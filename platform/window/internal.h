@@ -186,6 +186,9 @@ WindowRec* top_of(WindowRec* w);
 bool shown(const WindowRec* w);
 bool within(const WindowRec* ancestor, Hwnd h);  // h is the ancestor or below it  // it and its ancestors visible, none minimised
 void send_minmax(WindowRec* w, MinMaxInfo* mmi);
+// The window under a point among the siblings behind w (0: none), for a
+// window that lets the mouse through (HTTRANSPARENT).
+Hwnd window_behind(WindowRec* w, Point screen);
 std::vector<Hwnd>& siblings_of(WindowRec* w);
 void configure_surface(WindowRec* w);
 

@@ -200,6 +200,16 @@ TEST_F(ctl_button, AGroupBoxLetsClicksThroughAndDrawsOnlyItsFrame) {
   EXPECT_EQ(s.at(100, 80), 0x00FFFFFFu);    // the inside is the parent's
 }
 
+TEST_F(ctl_button, AGroupBoxInFrontLetsTheControlsBehindItBeClicked) {
+  Hwnd box = control("BUTTON", "Inside", BS_AUTOCHECKBOX, {20, 30, 150, 50}, 1);
+  control("BUTTON", "Group", BS_GROUPBOX, {10, 10, 200, 150}, 2);  // made last: in front
+  headless_pump();
+  headless_click(centre(box));
+  headless_pump();
+  EXPECT_EQ(msg_send(box, BM_GETCHECK), 1);
+  EXPECT_EQ(commands(BN_CLICKED).size(), 1u);
+}
+
 TEST_F(ctl_button, DialogCodesAndTheDefaultStyleMove) {
   Hwnd ok = control("BUTTON", "OK", BS_DEFPUSHBUTTON, {10, 10, 80, 35}, 1);
   Hwnd cancel = control("BUTTON", "Cancel", BS_PUSHBUTTON, {90, 10, 160, 35}, 2);
@@ -243,6 +253,76 @@ TEST_F(ctl_button, AStaticIconTakesTheModulesIconAndItsSize) {
   EXPECT_EQ(window_get_client_rect(icon), (Rect{0, 0, 32, 32}));
   EXPECT_EQ(window_get_client_rect(missing), (Rect{0, 0, 10, 10}));
   EXPECT_EQ(headless_capture(parent, true).at(20 + 16, 20 + 16), 0x000000FFu);
+}
+
+// Where the ink of a static's text lands, in its own client area.
+static Rect ink(Hwnd h) {
+  Surface s = headless_capture(h, true);
+  Rect box{s.width, s.height, -1, -1};
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.at(x, y) != 0x00FFFFFFu) {
+        box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box;
+}
+
+TEST_F(ctl_button, StaticTextIsAlignedWrappedAndUnderlinedAsItsStyleSays) {
+  Hwnd left = control("STATIC", "Texte", SS_LEFT, {10, 10, 210, 30}, 1);
+  Hwnd centre_ = control("STATIC", "Texte", SS_CENTER, {10, 40, 210, 60}, 2);
+  Hwnd right = control("STATIC", "Texte", SS_RIGHT, {10, 70, 210, 90}, 3);
+  Hwnd wrapped = control("STATIC", "un deux trois quatre cinq six", SS_LEFT, {220, 10, 300, 80}, 4);
+  Hwnd single = control("STATIC", "un deux trois quatre cinq six", SS_LEFTNOWORDWRAP, {220, 90, 300, 160}, 5);
+  Hwnd plain = control("STATIC", "&A", SS_LEFT, {10, 100, 60, 120}, 6);
+  Hwnd noprefix = control("STATIC", "&A", SS_LEFT | SS_NOPREFIX, {70, 100, 120, 120}, 7);
+  headless_pump();
+  Rect l = ink(left), c = ink(centre_), r = ink(right);
+  EXPECT_LT(l.left, 3);
+  EXPECT_GT(r.right, 197);
+  EXPECT_NEAR((c.left + c.right) / 2, 100, 2);
+  EXPECT_EQ(l.width(), r.width());
+  EXPECT_GT(ink(wrapped).height(), 2 * ink(single).height() - 2);  // several lines against one
+  EXPECT_EQ(ink(single).right, 80);                                 // cut at the edge
+  // "&A" shows an underlined A; with SS_NOPREFIX the '&' itself.
+  EXPECT_GT(ink(noprefix).width(), ink(plain).width());
+  EXPECT_GT(ink(plain).bottom, ink(noprefix).bottom - 1);
+  msg_send(left, WM_SETTEXT, 0, reinterpret_cast<LParam>(""));
+  headless_pump();
+  EXPECT_TRUE(ink(left).empty() || ink(left).right < 0);  // new text repaints
+}
+
+TEST_F(ctl_button, TheClassesComeBackAfterAResetAndLeaveNothingBehind) {
+  window_system_reset();
+  for (const char* cls : {"button", "Static", "SCROLLBAR", "ListBox"}) EXPECT_TRUE(wclass_info(cls, nullptr)) << cls;
+  WndClass wc;
+  wc.proc = test_proc;
+  wc.class_name = "TestWin";
+  wc.background = COLOR_WINDOW + 1;
+  ASSERT_NE(wclass_register(wc), 0);
+  parent = top({100, 100, 500, 460});
+  headless_pump();
+  int windows = window_live_count();
+  int objects[GDI_KIND_COUNT];
+  for (int k = 1; k < GDI_KIND_COUNT; ++k) objects[k] = gdi_live_count(k);
+  std::vector<Hwnd> made;
+  uint32_t kinds[] = {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTO3STATE, BS_AUTORADIOBUTTON,
+                      BS_GROUPBOX, BS_OWNERDRAW};
+  int y = 10;
+  for (uint32_t k : kinds) made.push_back(control("BUTTON", "b", k, {10, y, 150, y + 20}, 1)), y += 22;
+  made.push_back(control("STATIC", "s", SS_CENTER, {200, 10, 300, 30}, 2));
+  made.push_back(control("SCROLLBAR", "", SBS_VERT, {200, 40, 217, 200}, 3));
+  Hwnd lb = control("LISTBOX", "", LBS_STANDARD, {250, 40, 380, 200}, 4);
+  for (int i = 0; i < 30; ++i) msg_send(lb, LB_ADDSTRING, 0, reinterpret_cast<LParam>("line"));
+  made.push_back(lb);
+  headless_pump();
+  headless_click(centre(made[2]));
+  headless_click(centre(made[4]));
+  headless_pump();
+  for (Hwnd h : made) EXPECT_TRUE(window_destroy(h));
+  headless_pump();
+  EXPECT_EQ(window_live_count(), windows);
+  for (int k = 1; k < GDI_KIND_COUNT; ++k) EXPECT_EQ(gdi_live_count(k), objects[k]) << "kind " << k;
 }
 
 }  // namespace wintest

@@ -26,7 +26,7 @@ class CtlTest : public WinTest {
  protected:
   void SetUp() override {
     WinTest::SetUp();
-    parent = top({100, 100, 500, 400});
+    parent = top({100, 100, 500, 460});
     hooks()[parent] = [this](Hwnd, uint32_t msg, WParam wp, LParam lp, LResult* r) {
       if (extra && extra(msg, wp, lp, r)) return true;
       if (msg == WM_COMMAND || msg == WM_HSCROLL || msg == WM_VSCROLL) {

@@ -192,4 +192,26 @@ TEST_F(ctl_listbox, APressReplayedAfterTheButtonWentUpSelectsAndLeavesNoCapture)
   EXPECT_EQ(commands(LBN_SELCHANGE).size(), 1u);
 }
 
+TEST_F(ctl_listbox, ADragPastTheEdgeScrolls) {
+  Hwnd lb = make(LBS_NOTIFY | WS_VSCROLL, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
+  int shown = window_get_client_rect(lb).height() / line_height(lb);
+  ASSERT_LT(shown, 12);
+  headless_mouse_down(line(lb, 0));
+  headless_pump();
+  Point below = at(lb, 20, window_get_client_rect(lb).height() + 5);
+  for (int i = 0; i < 3; ++i) {
+    headless_mouse_move(Point{below.x, below.y + i});  // each move is one more line
+    headless_pump();
+  }
+  EXPECT_EQ(msg_send(lb, LB_GETTOPINDEX), 3);
+  EXPECT_EQ(msg_send(lb, LB_GETCURSEL), 3 + shown - 1);  // the bottom line shown
+  headless_mouse_move(at(lb, 20, -5));
+  headless_pump();
+  EXPECT_EQ(msg_send(lb, LB_GETTOPINDEX), 2);
+  EXPECT_EQ(msg_send(lb, LB_GETCURSEL), 2);
+  headless_mouse_up(at(lb, 20, -5));
+  headless_pump();
+  EXPECT_EQ(window_get_capture(), 0u);
+}
+
 }  // namespace wintest

@@ -32,6 +32,12 @@ TEST_F(ctl_look, EveryControlInEveryState) {
   Hwnd grey = control("STATIC", "Disabled static", SS_LEFT | WS_DISABLED, {210, 230, 390, 246}, 17);
   Hwnd hbar = control("SCROLLBAR", "", SBS_HORZ, {10, 250, 200, 267}, 18);
   Hwnd vbar = control("SCROLLBAR", "", SBS_VERT, {370, 40, 387, 95}, 19);
+  Hwnd list = control("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER, {10, 275, 200, 340}, 20);
+  for (const char* t : {"First line", "Second line", "Third line", "Fourth line", "Fifth line", "Sixth"})
+    msg_send(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(t));
+  msg_send(list, LB_SETCURSEL, 1);
+  Hwnd list2 = control("LISTBOX", "", WS_VSCROLL | WS_BORDER | LBS_DISABLENOSCROLL, {210, 275, 390, 340}, 21);
+  msg_send(list2, LB_ADDSTRING, 0, reinterpret_cast<LParam>("Fits"));
   scroll_set_pos(hbar, SB_CTL, 30, true);
   msg_send(c1, BM_SETCHECK, 1);
   msg_send(c2, BM_SETCHECK, 2);
@@ -63,6 +69,21 @@ TEST_F(ctl_look, EveryControlInEveryState) {
   };
   EXPECT_GT(dots(focused), 0);
   EXPECT_EQ(dots(normal), 0);
+  // The list box: the selected line in the highlight colour, a bar.
+  Rect lr = window_get_rect(list);
+  Point lo = window_screen_to_client(parent, Point{lr.left, lr.top});
+  TextMetrics tm;
+  uint32_t dc = window_get_dc(list);
+  gdi_text_metrics(dc, &tm);
+  window_release_dc(list, dc);
+  EXPECT_EQ(s.at(lo.x + 1, lo.y + 1 + tm.height + 1), 0x00000080u);
+  EXPECT_EQ(s.at(lo.x + 1, lo.y + 1 + 1), 0x00FFFFFFu);
+  EXPECT_NE(window_get_long(list, GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_NE(window_get_long(list2, GWL_STYLE) & WS_VSCROLL, 0);
+
+  window_set_focus(list);
+  headless_pump();
+  ASSERT_TRUE(headless_snapshot(parent, ::testing::TempDir() + "ctl_look_list_focus.png"));
   (void)def, (void)off, (void)group, (void)c0, (void)r0, (void)vbar, (void)grey;
 }
 
