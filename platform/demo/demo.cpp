@@ -227,6 +227,9 @@ LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       ++g_clicks;
       window_invalidate(h, nullptr, true);
       return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_F2) demo_dialog(h);
+      return 0;
     case WM_TIMER:
       window_destroy(h);
       return 0;
@@ -272,7 +275,8 @@ int main(int argc, char** argv) {
     headless_click(window_client_to_screen(h, {480, 255}));
     headless_pump();
     std::string out2 = out.substr(0, out.rfind('.')) + "_controls.png";
-    bool ok = headless_snapshot(h, out) && headless_snapshot(controls, out2);
+    bool ok = headless_snapshot(h, out) && headless_snapshot(controls, out2) &&
+              demo_dialog_snapshots(h, out.substr(0, out.rfind('.')));
     std::printf("%s %s %s\n", ok ? "wrote" : "could not write", out.c_str(), out2.c_str());
     window_destroy(controls);
     window_destroy(h);
