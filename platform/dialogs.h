@@ -54,8 +54,9 @@ int dialog_box(uint32_t module, const ResKey& key, Hwnd owner, DlgProc proc, LPa
 // Ends the dialog's modal loop with `result`; a modeless dialog is hidden.
 bool dialog_end(Hwnd dlg, int result);
 
-// What the dialog class does with a message; procedures that replace a
-// dialog's own (window_set_proc) pass on what they leave alone to it.
+// What the dialog class does with a message: the dialog's DlgProc first,
+// then the dialog manager's defaults. A procedure that replaces a dialog's
+// own (window_set_proc) passes on to it what it leaves alone.
 LResult dialog_def_proc(Hwnd dlg, uint32_t msg, WParam wp, LParam lp);
 
 // ---- Modal loops.

@@ -1,9 +1,8 @@
 // The dialog class: dialogs made from templates, their font and dialog
 // units, the face colour, the default push button id, the focus kept
 // across activation, and their end.
-#include <algorithm>
 #include <cstring>
-#include <exception>
+#include <iterator>
 #include <map>
 
 #include "platform/dialogs/internal.h"

@@ -70,7 +70,17 @@ bool ModalScope::done() const {
   return outcome_.ended || !window_is(dialog_) || (owner_ && !window_is(owner_));
 }
 
+// A capture held outside the dialog (a press being tracked when the dialog
+// opened) would keep the mouse away from it.
+static void cancel_outside_capture(Hwnd dialog) {
+  Hwnd c = window_get_capture();
+  if (!c || c == dialog || window_is_child(dialog, c)) return;
+  msg_send(c, WM_CANCELMODE);
+  window_release_capture();
+}
+
 int ModalScope::run() {
+  cancel_outside_capture(dialog_);
   disable_others(task_modal_);
   if (!done() && !window_is_visible(dialog_)) show_dialog(dialog_);
   if (!done()) window_modal_begin(dialog_);

@@ -262,3 +262,26 @@ TEST_F(dlg_msgbox, TheOwnerChoosesTheBoxColours) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+// Opened from inside a press that holds the capture, the box still gets
+// its clicks; the window that held it is told.
+TEST_F(dlg_msgbox, AClickOnAButtonAnswersEvenWhenTheCaptureWasHeld) {
+  Hwnd owner = top();
+  bool cancelled = false;
+  hooks()[owner] = [&](Hwnd, uint32_t msg, WParam, LParam, LResult*) {
+    if (msg == WM_CANCELMODE) cancelled = true;
+    return false;
+  };
+  window_set_capture(owner);
+  headless_set_modal_responder([&](Hwnd box) {
+    Hwnd no = window_child_by_id(box, IDNO);
+    headless_click(window_client_to_screen(no, {5, 5}));
+  });
+  EXPECT_EQ(message_box(owner, "Click?", "Mouse", MB_YESNO), IDNO);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(window_get_capture(), 0u);
+}
+
+}  // namespace wintest
