@@ -74,32 +74,46 @@ TEST_F(dlg_create, ItemRectanglesAreDialogUnitsOfTheDialogsFont) {
   }
 }
 
-TEST_F(dlg_create, UnknownClassFailsTheWholeDialogAndLeavesNothing) {
+static LResult refusing_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
+  return msg == WM_CREATE ? -1 : window_def_proc(h, msg, wp, lp);
+}
+
+TEST_F(dlg_create, AnItemThatCannotBeMadeFailsTheWholeDialogAndLeavesNothing) {
+  WndClass wc;
+  wc.proc = refusing_proc;
+  wc.class_name = "Refuser";
+  ASSERT_NE(wclass_register(wc), 0);
   Hwnd owner = top();
   Hwnd edit = child(owner, {10, 10, 60, 30});
   window_set_focus(edit);
-  DialogTemplate t = dialog("Bad", {item("TestWin", "", 5, WS_TABSTOP, 10, 10, 40, 12),
-                                    item("NoSuchClass", "", 6, 0, 10, 30, 40, 12)},
-                            WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE);
-  t.font_face = "MS Sans Serif";
-  t.font_size = 8;
-  res_add_dialog(module, 201, t);
-  int windows = window_live_count(), fonts = gdi_live_count(GDI_KIND_FONT);
-  bool initialised = false;
-  dlg_handler() = [&](Hwnd, uint32_t msg, WParam, LParam) -> LResult {
-    if (msg == WM_INITDIALOG) initialised = true;
-    return 0;
-  };
-  EXPECT_EQ(dialog_create(module, 201, owner, dlg_test_proc), 0u);
-  EXPECT_EQ(dialog_box(module, 201, owner, dlg_test_proc), -1);
+  for (const char* cls : {"NoSuchClass", "Refuser"}) {
+    SCOPED_TRACE(cls);
+    DialogTemplate t = dialog("Bad", {item("TestWin", "", 5, WS_TABSTOP, 10, 10, 40, 12),
+                                      item(cls, "", 6, 0, 10, 30, 40, 12)},
+                              WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE);
+    t.font_face = "MS Sans Serif";
+    t.font_size = 8;
+    res_add_dialog(module, 201, t);
+    int windows = window_live_count(), fonts = gdi_live_count(GDI_KIND_FONT);
+    bool initialised = false;
+    dlg_handler() = [&](Hwnd, uint32_t msg, WParam, LParam) -> LResult {
+      if (msg == WM_INITDIALOG) initialised = true;
+      return 0;
+    };
+    EXPECT_EQ(dialog_create(module, 201, owner, dlg_test_proc), 0u);
+    EXPECT_EQ(dialog_box(module, 201, owner, dlg_test_proc), -1);
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(window_live_count(), windows);
+    EXPECT_EQ(gdi_live_count(GDI_KIND_FONT), fonts);
+    EXPECT_TRUE(disabled_tops().empty());
+    EXPECT_EQ(window_get_active(), owner);
+    EXPECT_EQ(window_get_focus(), edit);
+  }
   EXPECT_EQ(dialog_box(module, 999, owner, dlg_test_proc), -1) << "no such template";
   EXPECT_EQ(dialog_create(module, 201, 0x7777, dlg_test_proc), 0u) << "a forged owner";
-  EXPECT_FALSE(initialised);
-  EXPECT_EQ(window_live_count(), windows);
-  EXPECT_EQ(gdi_live_count(GDI_KIND_FONT), fonts);
-  EXPECT_TRUE(disabled_tops().empty());
-  EXPECT_EQ(window_get_active(), owner);
-  EXPECT_EQ(window_get_focus(), edit);
+  EXPECT_FALSE(dialog_end(0x7777, 1));
+  EXPECT_FALSE(dialog_end(owner, 1)) << "not a dialog";
+  EXPECT_FALSE(message_box_info(owner).has_value());
 }
 
 TEST_F(dlg_create, InitDialogGetsTheFirstTabStopAndTheParameter) {
