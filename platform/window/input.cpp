@@ -195,13 +195,23 @@ static bool close_allowed(WindowRec* w) {
   return st < 0 || !(st & (MF_GRAYED | MF_DISABLED));
 }
 
+// A window disabled by a modal loop passes the activation to the enabled
+// window it owns (the dialog in front of it), or keeps out of it.
+static Hwnd activation_target(WindowRec* w) {
+  if (!(w->style & WS_DISABLED)) return w->self;
+  for (Hwnd t : state().tops)
+    if (WindowRec* o = get(t); o && o->owner == w->self && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+      return t;
+  return 0;
+}
+
 static void on_window_manager(const BackendEvent& e) {
   WindowRec* w = get(e.window);
   if (e.kind == Kind::wm_focus) {
     if (!w)
       activate_window(0, WA_INACTIVE);
-    else
-      window_set_active(e.window);
+    else if (Hwnd t = activation_target(w))
+      window_set_active(t);
     return;
   }
   if (!w || w->parent) return;

@@ -196,3 +196,26 @@ TEST_F(dlg_modal_owner, EndedDuringInitialisationNeverStartsTheLoop) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+// The window manager activating the disabled owner (a click on it on a
+// screen) brings the dialog in front of it instead.
+TEST_F(dlg_modal_owner, ActivatingTheDisabledOwnerActivatesItsDialog) {
+  Hwnd other = top({500, 100, 700, 200});
+  Hwnd active_after_owner = 0, active_after_other = 0;
+  headless_set_modal_responder([&](Hwnd d) {
+    headless_wm_focus(owner);
+    headless_pump();
+    active_after_owner = window_get_active();
+    headless_wm_focus(other);
+    headless_pump();
+    active_after_other = window_get_active();
+    EXPECT_EQ(active_after_owner, d);
+    msg_post(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog_box(module, 100, owner, dlg_test_proc), IDOK);
+  EXPECT_EQ(active_after_other, other) << "another window of the program may still be used";
+}
+
+}  // namespace wintest
