@@ -219,3 +219,20 @@ TEST_F(dlg_modal_owner, ActivatingTheDisabledOwnerActivatesItsDialog) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+TEST_F(dlg_modal_owner, ExceptionInANestedLoopUnwindsBothLoops) {
+  dlg_handler() = [&](Hwnd h, uint32_t msg, WParam, LParam) -> LResult {
+    if (msg == kOpenInner) dialog_box(module, 101, h, dlg_test_proc);
+    if (msg == kBoom) throw Boom{};
+    return msg == kOpenInner;
+  };
+  headless_set_modal_responder([&](Hwnd d) {
+    msg_post(d, window_get_text(d) == "Outer" ? kOpenInner : kBoom, 0, 0);
+  });
+  EXPECT_THROW(dialog_box(module, 100, owner, dlg_test_proc), Boom);
+  expect_screen_back();
+}
+
+}  // namespace wintest
