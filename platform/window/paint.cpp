@@ -138,6 +138,23 @@ void paint_release_all_dcs(WindowRec* w) {
     if (v[i].hwnd == w->self) release_record(v[i].dc, w->self, false);
 }
 
+// Ends a paint that an exception leaves half begun: the caller's PaintScope
+// is not built yet, so the context and the hidden caret are given back here.
+class PaintUndo {
+ public:
+  PaintUndo(Hwnd h, const PaintStruct* ps) : h_(h), ps_(ps) {}
+  ~PaintUndo() {
+    if (ps_) paint_end(h_, ps_);
+  }
+  PaintUndo(const PaintUndo&) = delete;
+  PaintUndo& operator=(const PaintUndo&) = delete;
+  void keep() { ps_ = nullptr; }
+
+ private:
+  Hwnd h_;
+  const PaintStruct* ps_;
+};
+
 static void paint_now(WindowRec* w) {
   Hwnd h = w->self;
   uint32_t serial = w->paint_serial;
@@ -249,7 +266,11 @@ uint32_t paint_begin(Hwnd h, PaintStruct* ps) {
   ps->paint = box;
   ps->dc = make_dc(w, false, &box);
   ps->erase = false;
-  if (erase) ps->erase = deliver(w, WM_ERASEBKGND, ps->dc, 0, true) == 0;
+  if (erase) {
+    PaintUndo undo(h, ps);
+    ps->erase = deliver(w, WM_ERASEBKGND, ps->dc, 0, true) == 0;
+    undo.keep();
+  }
   return ps->dc;
 }
 
