@@ -2,6 +2,7 @@
 // window layer as if the delivery had ended: no delivery under way,
 // destroyed windows and deferred objects freed, no capture, no context or
 // hidden caret left over from a paint, and the next message goes through.
+// A window whose creation or destruction an error cuts short is gone.
 #include <stdexcept>
 
 #include "win_fixture.h"
@@ -196,6 +197,64 @@ TEST_F(win_abort, AnErrorCaughtByAnOuterProcedureChangesNothing) {
   EXPECT_FALSE(freed_inside) << "still inside a delivery";
   EXPECT_TRUE(freed);
   EXPECT_EQ(window_get_capture(), other);
+}
+
+// A class whose procedure throws on one message, for windows whose handle a
+// test cannot know before the throw.
+static uint32_t& throw_message() {
+  static uint32_t m = 0;
+  return m;
+}
+static LResult throwing_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
+  if (msg == throw_message()) throw Abort();
+  return window_def_proc(h, msg, wp, lp);
+}
+
+TEST_F(win_abort, AnErrorInCreationLeavesNoWindowBehind) {
+  WndClass wc;
+  wc.proc = throwing_proc;
+  wc.class_name = "Thrower";
+  ASSERT_NE(wclass_register(wc), 0);
+  int live = window_live_count();
+  for (uint32_t msg : {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_SHOWWINDOW}) {
+    SCOPED_TRACE(msg);
+    throw_message() = msg;
+    EXPECT_THROW(window_create("Thrower", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, 3), Abort);
+    EXPECT_EQ(window_live_count(), live);
+    EXPECT_EQ(window_child_by_id(w, 3), 0u);
+    EXPECT_THROW(window_create("Thrower", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100), Abort);
+    EXPECT_EQ(window_live_count(), live);
+    EXPECT_EQ(window_children(0).size(), 2u);
+  }
+  throw_message() = 0;
+  EXPECT_TRUE(wclass_unregister("Thrower")) << "no window of the class is left";
+}
+
+TEST_F(win_abort, AnErrorInDestructionStillDestroysTheWholeTree) {
+  Hwnd mid = child(other, {60, 10, 150, 100}, 2);
+  Hwnd leaf = child(mid, {5, 5, 30, 30}, 3);
+  const struct {
+    Hwnd* thrower;
+    uint32_t message;
+  } cases[] = {{&other, WM_DESTROY}, {&mid, WM_DESTROY}, {&leaf, WM_DESTROY}, {&mid, WM_NCDESTROY}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << *c.thrower << " " << c.message);
+    int live = window_live_count();
+    hooks()[*c.thrower] = [&c](Hwnd, uint32_t msg, WParam, LParam, LResult*) {
+      if (msg == c.message) throw Abort();
+      return false;
+    };
+    EXPECT_THROW(window_destroy(other), Abort);
+    for (Hwnd h : {other, victim, mid, leaf}) EXPECT_FALSE(window_is(h)) << h;
+    EXPECT_EQ(window_live_count(), live - 4);
+    EXPECT_EQ(window_children(0), std::vector<Hwnd>{w});
+    hooks().clear();
+    other = top({400, 100, 600, 250});
+    victim = child(other, {10, 10, 50, 50});
+    mid = child(other, {60, 10, 150, 100}, 2);
+    leaf = child(mid, {5, 5, 30, 30}, 3);
+    ASSERT_TRUE(leaf);
+  }
 }
 
 }  // namespace wintest
