@@ -155,6 +155,19 @@ class PaintUndo {
   const PaintStruct* ps_;
 };
 
+// Keeps the caret off the pixels while they move, and puts it back even
+// when a moved child's procedure throws.
+class CaretOff {
+ public:
+  explicit CaretOff(Hwnd h) : h_(h) { caret_hide_for_paint(h, true); }
+  ~CaretOff() { caret_hide_for_paint(h_, false); }
+  CaretOff(const CaretOff&) = delete;
+  CaretOff& operator=(const CaretOff&) = delete;
+
+ private:
+  Hwnd h_;
+};
+
 static void paint_now(WindowRec* w) {
   Hwnd h = w->self;
   uint32_t serial = w->paint_serial;
@@ -306,7 +319,7 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
   Rect client = client_box(w);
   Rect area = scroll ? rect_intersect(*scroll, client) : client;
   Rect cl = clip ? rect_intersect(*clip, client) : client;
-  caret_hide_for_paint(h, true);
+  CaretOff caret(h);
   Rect good = scroll_pixels(w, area, cl, dx, dy);
   // Pending damage travels with the pixels it belongs to.
   Rect moved = rect_offset(rect_intersect(w->update, area), dx, dy);
@@ -321,7 +334,6 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
         window_set_pos(c, 0, cw->rect.left + dx, cw->rect.top + dy, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   }
-  caret_hide_for_paint(h, false);
   return true;
 }
 

@@ -120,6 +120,12 @@ struct Runs {
     paint_hook(t, true);
     window_update(t.w);
   }
+  static void scroll(win_abort& t) {
+    Hwnd c = window_create("TestWin", "", WS_CHILD | WS_VISIBLE, 50, 50, 30, 30, t.w, 4);
+    ASSERT_NE(c, 0u);
+    t.throw_on(c, WM_MOVE);
+    window_scroll(t.w, 0, 5);
+  }
   static void timer_callback(win_abort& t) {
     timer_action() = [&t](Hwnd h) { t.mischief(h); };
     ASSERT_NE(timer_set(t.w, 9, 100, abort_timer_proc), 0);
@@ -138,6 +144,7 @@ const AbortCase kAbortCases[] = {
     {"PaintInsideItsPaintScope", Runs::paint, true},
     {"EraseThatBeginsAPaint", Runs::erase, true},
     {"PaintSentByWindowUpdate", Runs::update, true},
+    {"ScrollMovingAChild", Runs::scroll, false},
     {"TimerCallback", Runs::timer_callback, false},
     {"WindowTimer", Runs::window_timer, false},
 };
