@@ -64,7 +64,7 @@ void eval_buffer() {
 
 void eval_all_input() { load_loop(reader_builtin_read, true); }
 
-Value load_builtin(Value) {
+Value load_builtin(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : -1;
   Value print = nil;

@@ -129,7 +129,7 @@ Value bag_sort(Value b, Value pred) {
 }
 
 // Last operand first: each copy goes in front of what is gathered.
-Value bag_append(Value) {
+Value bag_append(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : 0;
   Value result = instance_new(interp.class_Bag, nil);

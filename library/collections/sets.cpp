@@ -65,7 +65,7 @@ Value set_do_each(Value s, Value f) {
 }
 
 // The operands stay on the stack, rooted, until the gathering is done.
-Value set_append(Value) {
+Value set_append(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : 0;
   if (n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);
