@@ -12,23 +12,17 @@
 
 namespace {
 
-const char* const kSpecialRefused = "symbole special, ne peux pas etre affecte ";
-const char* const kVariableGetsProcedure = "symbolVariable, affectation d'une procedure";
-const char* const kProcedureGetsOther = "symbolProcedure, mauvaise affectation";
-const char* const kKeywordRefused = "keyword, ne peux pas etre affecte ";
-const char* const kSelectorRedefined = "redefinition de selecteur";
-
-Value symkind_assign_special(Value sym, Value v) { error_signal(sym, kSpecialRefused, v); }
-Value symkind_assign_keyword(Value sym, Value v) { error_signal(sym, kKeywordRefused, v); }
+Value symkind_assign_special(Value sym, Value v) { error_signal(sym, msg::kSpecialRefused, v); }
+Value symkind_assign_keyword(Value sym, Value v) { error_signal(sym, msg::kKeywordRefused, v); }
 
 Value symkind_assign_variable(Value sym, Value v) {
-  if (is_procedure(v)) error_signal(sym, kVariableGetsProcedure, v);
+  if (is_procedure(v)) error_signal(sym, msg::kVariableGetsProcedure, v);
   symbol_set_value(sym, v);
   return v;
 }
 
 Value symkind_assign_procedure(Value sym, Value v) {
-  if (!is_procedure(v)) error_signal(sym, kProcedureGetsOther, v);
+  if (!is_procedure(v)) error_signal(sym, msg::kProcedureGetsOther, v);
   symbol_set_value(sym, v);
   return v;
 }
@@ -63,7 +57,7 @@ Value symkind_assign_selector_bound(Value sym, Value selector) {
   if (is_nil(current)) {
     slot_set(f, kProcSelector, selector);
   } else if (current != selector) {
-    error_signal(sym, kSelectorRedefined, selector);
+    error_signal(sym, msg::kSelectorRedefined, selector);
   }
   return selector;
 }

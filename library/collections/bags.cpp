@@ -59,12 +59,12 @@ Value bag_atput(Value b, Value i, Value x) {
   return b;
 }
 
-// The first pair whose element is equal? to x; "element inexistant" else.
+// The first pair whose element is equal? to x; msg::kNoElement else.
 Value bag_find(Value b, Value x, const char* name) {
   Value s = list_sel_equal();
   for (Value p = content(b); is_pair(p); p = cdr(p))
     if (truthy(object_send1(car(p), s, x))) return p;
-  error_signal(name, "element inexistant", x);
+  error_signal(name, msg::kNoElement, x);
 }
 
 Value bag_insert_after(Value b, Value x, Value y) {

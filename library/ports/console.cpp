@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kNotImplemented = "methode non implementee";
-
 ConsoleInput* console_text() { return interp.host ? &interp.host->console_input() : nullptr; }
 
 int console_next() {
@@ -48,7 +46,7 @@ void console_fn_putc(Value port, Value c) {
 
 Value console_fn_gets(Value port) {
   port_check_read(port, interp.sel_gets);
-  port_fail(port, kNotImplemented, interp.sel_gets);
+  port_fail(port, msg::kNotImplemented, interp.sel_gets);
 }
 
 // The methods, as Zub code sends them.

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr const char* kNoPane = "pas de TextPane associe";
-constexpr const char* kNotImplemented = "methode non implementee";
-
 // Code addresses of the pane module, the same for every interpreter.
 TextPaneOps pane_ops{};
 
@@ -22,7 +19,7 @@ Value textport_pane(Value port) { return slot(port, kPortRef); }
 
 template <typename F>
 F pane_op(Value port, F op, const char* name) {
-  if (!op) port_fail(port, kNotImplemented, port_op(name));
+  if (!op) port_fail(port, msg::kNotImplemented, port_op(name));
   return op;
 }
 
@@ -98,7 +95,7 @@ Value textport_set_content(Value port, Value strings) {
 }
 
 Value textport_open(Value port, Value mode) {
-  if (is_nil(textport_pane(port))) port_fail(port, kNoPane, nil);
+  if (is_nil(textport_pane(port))) port_fail(port, msg::kNoPane, nil);
   if (slot(port, kPortStatus) == interp.sym_open) port_fail(port, ErrorMessage[kErrPortOpen], nil);
   slot_set(port, kPortStatus, interp.sym_open);
   slot_set(port, kPortMode, mode);
