@@ -30,13 +30,15 @@ template <typename F, SubrKind K>
 concept NativeHandlerOf = requires { typename NativeSignature<K>::type; } &&
                           std::same_as<std::decay_t<F>, typename NativeSignature<K>::type>;
 
-// The handler with its type, one alternative per kind from kSubr0 on.
+// The handler with its type, one alternative per kind from kSubr0 on: the
+// alternative held is the row's kind, so the two cannot disagree.
 using NativeHandler = std::variant<Native0, Native1, Native2, Native3, NativeN, NativeForm, NativeTail>;
 
 struct NativeRow {
   const char* name;
-  SubrKind kind;
   NativeHandler handler;
+
+  constexpr SubrKind kind() const { return static_cast<SubrKind>(kSubr0 + handler.index()); }
 
   // The handler as the registry holds it; its kind says how it is called.
   NativeFn fn() const {
@@ -47,16 +49,16 @@ struct NativeRow {
 template <SubrKind K, typename F>
   requires NativeHandlerOf<F, K>
 consteval NativeRow native_row(const char* name, F fn) {
-  return NativeRow{name, K, NativeHandler(std::in_place_index<static_cast<size_t>(K - kSubr0)>, fn)};
+  return NativeRow{name, NativeHandler(std::in_place_index<static_cast<size_t>(K - kSubr0)>, fn)};
 }
 
 #define NATIVE_ROW(name, kind, fn) native_row<kind>(name, fn)
 
 // One builtin: answers its procedure.
-inline Value register_builtin(const NativeRow& r) { return subr_register(r.name, r.kind, r.fn()); }
+inline Value register_builtin(const NativeRow& r) { return subr_register(r.name, r.kind(), r.fn()); }
 
 // One method: answers its selector.
-inline Value register_method(Value cls, const NativeRow& r) { return method_register(cls, r.name, r.kind, r.fn()); }
+inline Value register_method(Value cls, const NativeRow& r) { return method_register(cls, r.name, r.kind(), r.fn()); }
 
 template <size_t N>
 void register_builtins(const NativeRow (&rows)[N]) {

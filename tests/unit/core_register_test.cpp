@@ -44,9 +44,9 @@ static_assert(!RowBuilds<kCClosure, decltype(&row_one)>);
 
 // A row is built at compile time and keeps its handler under its kind.
 constexpr NativeRow kRow = NATIVE_ROW("row", kSubr3, row_three);
-static_assert(kRow.kind == kSubr3);
+static_assert(kRow.kind() == kSubr3);
 static_assert(std::get<kSubr3 - kSubr0>(kRow.handler) == &row_three);
 constexpr NativeRow kManyRow = NATIVE_ROW("many", kSubrN, row_many);
-static_assert(kManyRow.handler.index() == kSubrN - kSubr0);
+static_assert(kManyRow.kind() == kSubrN);
 
 }  // namespace
