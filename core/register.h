@@ -5,6 +5,8 @@
 // A row is made by NATIVE_ROW(name, kind, handler). The handler keeps its
 // own type in the row and must be exactly the function type its kind is
 // called through, so a row whose kind and handler disagree does not build.
+// Two evaluated arguments and a special form (forms, environment) are the
+// one function type: for those two kinds the kind written decides.
 #pragma once
 
 #include <concepts>
