@@ -357,7 +357,7 @@ LResult on_press(Hwnd h, LParam lp) {
 
 LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   LResult r = 0;
-  if (control_font_message(h, msg, wp, lp, &r)) return r;
+  if (control_common_message(h, msg, wp, lp, &r)) return r;
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -374,9 +374,6 @@ LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       return on_key(h, msg, wp, lp);
-    case WM_ENABLE:
-      window_invalidate(h, nullptr, true);
-      return 0;
     default:
       return window_def_proc(h, msg, wp, lp);
   }
@@ -384,14 +381,7 @@ LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 }  // namespace
 
-void scrollbar_register() {
-  WndClass wc;
-  wc.class_name = "SCROLLBAR";
-  wc.proc = scrollbar_proc;
-  wc.window_extra = kCommonExtra;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  wclass_register(wc);
-}
+void scrollbar_register() { control_class_register("SCROLLBAR", scrollbar_proc, kCommonExtra); }
 
 void scroll_paint_window_bars(WindowRec* w, uint32_t dc) {
   Rect c = rect_offset(w->client, -w->rect.left, -w->rect.top);
