@@ -49,12 +49,16 @@ void style_focus(uint32_t dc, Rect r);
 enum class StyleArrow { up, down, left, right };
 void style_arrow_button(uint32_t dc, Rect r, StyleArrow direction, bool pushed, bool disabled);
 
+// The parts of a scroll bar, first (top or left) to last.
+enum class StyleBarPart { none, arrow1, arrow2, shaft_before, shaft_after, thumb };
+
 // A scroll bar: arrows at both ends, the shaft and the thumb. The engine
-// gives the parts' rectangles; thumb empty means none is drawn.
+// gives the parts' rectangles; thumb empty means none is drawn. A pushed
+// arrow shows pushed, a pushed part of the shaft dark.
 struct StyleScrollBar {
   Rect bar, arrow1, arrow2, thumb;
   bool vertical = true;
-  int pushed = 0;  // 0 nothing, 1 the first arrow, 2 the second arrow, 3 the shaft before the thumb, 4 after
+  StyleBarPart pushed = StyleBarPart::none;
   bool disabled = false;
   uint32_t shaft_brush = style_sys_brush(0);  // COLOR_SCROLLBAR
 };
