@@ -57,6 +57,10 @@ LResult popup_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       return 1;  // the items cover everything
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_GETMINMAXINFO:
+      // A popup is as large as its items, however few.
+      reinterpret_cast<MinMaxInfo*>(lp)->min_track_size = Point{1, 1};
+      return 0;
     default:
       return window_def_proc(h, msg, wp, lp);
   }

@@ -88,6 +88,7 @@ class Tracker {
   }
   void press_started(uint32_t time) {
     button_held_ = true;
+    box_pressed_ = true;
     press_time_ = time;
   }
   void set_button_held(bool held) { button_held_ = held; }
@@ -327,7 +328,7 @@ class Tracker {
     // A second press on the system box soon after the one that opened the
     // menu is a double click: Close.
     if (!system_box_.empty() && system_box_.contains(m.pt)) {
-      if (press_time_ && m.time - press_time_ <= double_click_time()) {
+      if (box_pressed_ && m.time - press_time_ <= double_click_time()) {
         chosen_ = SC_CLOSE;
         done_ = true;
       } else {
@@ -478,6 +479,7 @@ class Tracker {
   bool button_held_ = false, released_once_ = false, visited_item_ = false;
   bool alt_alone_ = false;
   Rect system_box_;
+  bool box_pressed_ = false;  // the system menu opened by a press on its box, at press_time_
   uint32_t press_time_ = 0;
   uint16_t chosen_ = 0;
 };

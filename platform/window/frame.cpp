@@ -213,8 +213,9 @@ LResult frame_nc_button_down(WindowRec* w, WParam wp, LParam lp) {
   return 0;
 }
 
-LResult frame_nc_double_click(WindowRec* w, WParam wp, LParam) {
+LResult frame_nc_double_click(WindowRec* w, WParam wp, LParam lp) {
   int hit = static_cast<int16_t>(wp);
+  if (hit == HTMENU) return frame_nc_button_down(w, wp, lp);  // a second click is a click
   if (hit == HTSYSMENU) {
     msg_send(w->self, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (hit == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
