@@ -499,10 +499,22 @@ TEST_F(MenuTest, TheMnemonicIsUnderlinedOnTheBar) {
   EXPECT_EQ(rows.size(), 1u);
 }
 
+// The screen around the owner and its popups.
+bool snapshot_around(Hwnd owner, const std::string& name) {
+  Rect r = window_get_rect(owner);
+  for (Hwnd t : window_children(0))
+    if (menu_popup_of(t)) r = rect_union(r, window_get_rect(t));
+  r = rect_intersect(Rect{r.left - 8, r.top - 8, r.right + 8, r.bottom + 8}, Rect{0, 0, 1024, 768});
+  Surface screen = headless_screen(), out(r.width(), r.height());
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.row(y)[x] = screen.at(r.left + x, r.top + y);
+  return png_write_surface(out, ::testing::TempDir() + name);
+}
+
 TEST_F(MenuTest, Snapshots) {
   menu_check_item(file_, kOpen, MF_BYCOMMAND | MF_CHECKED);
   when_open([&] {
-    ASSERT_TRUE(headless_snapshot_screen(::testing::TempDir() + "menu_dropdown.png"));
+    ASSERT_TRUE(snapshot_around(owner_, "menu_dropdown.png"));
     headless_key_press(VK_ESCAPE);
     headless_key_press(VK_ESCAPE);
     headless_key_press(VK_ESCAPE);
@@ -514,7 +526,7 @@ TEST_F(MenuTest, Snapshots) {
   headless_key_press('F', HEADLESS_ALT);
   headless_pump();
   when_open([&] {
-    ASSERT_TRUE(headless_snapshot_screen(::testing::TempDir() + "menu_system.png"));
+    ASSERT_TRUE(snapshot_around(owner_, "menu_system.png"));
     headless_key_press(VK_ESCAPE);
   });
   headless_key_press(VK_SPACE, HEADLESS_ALT);
