@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/style.h"
 #include "platform/gdi.h"
 #include "platform/window/internal.h"
 
@@ -60,12 +61,11 @@ static int hit_frame(const WindowRec* w, Point p) {
   }
   int cap = frame_caption(w->style);
   if (cap && p.y < f.top + b + cap) {
-    int box = cap;
-    if ((w->style & WS_SYSMENU) && p.x < f.left + b + box) return HTSYSMENU;
-    int right = f.right - b;
-    if ((w->style & WS_MAXIMIZEBOX) && p.x >= right - box) return HTMAXBUTTON;
-    if (w->style & WS_MAXIMIZEBOX) right -= box;
-    if ((w->style & WS_MINIMIZEBOX) && p.x >= right - box) return HTMINBUTTON;
+    // The boxes where the caption draws them.
+    CaptionLayout l = style_caption_layout(Rect{f.left + b, f.top + b, f.right - b, f.top + b + cap}, w->style);
+    if (l.system.contains(p)) return HTSYSMENU;
+    if (l.maximize.contains(p)) return HTMAXBUTTON;
+    if (l.minimize.contains(p)) return HTMINBUTTON;
     return HTCAPTION;
   }
   if (has_menu_bar(w) && p.y < w->client.top) return HTMENU;
