@@ -345,17 +345,22 @@ TEST_F(MenuTest, TrackPopupAnswersTheIdWithAndWithoutPosting) {
   menu_append(m, MF_STRING, 1, "a");
   menu_append(m, MF_STRING, 2, "b");
   menu_append(m, MF_STRING | MF_CHECKED, 3, "c");
+  menu_append(m, MF_STRING | MF_DISABLED, 4, "d");
   struct Case {
     const char* name;
     unsigned flags;
     bool post;
-    int click;  // -1: Escape
+    int click;  // the item clicked, -1 none; Escape follows in every case
+    int button;
     int answer;
   } cases[] = {
-      {"left, no post", TPM_LEFTALIGN, false, 2, 3},
-      {"left, post", TPM_LEFTALIGN, true, 1, 2},
-      {"centre", TPM_CENTERALIGN, true, -1, 0},
-      {"right", TPM_RIGHTALIGN, false, 0, 1},
+      {"left, no post", TPM_LEFTALIGN, false, 2, 0, 3},
+      {"left, post", TPM_LEFTALIGN, true, 1, 0, 2},
+      {"centre, escape", TPM_CENTERALIGN, true, -1, 0, 0},
+      {"right", TPM_RIGHTALIGN, false, 0, 0, 1},
+      {"disabled item", TPM_LEFTALIGN, true, 3, 0, 0},
+      {"right button chooses with TPM_RIGHTBUTTON", TPM_RIGHTBUTTON, true, 1, 1, 2},
+      {"right button ignored without it", TPM_LEFTBUTTON, true, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,10 +368,8 @@ TEST_F(MenuTest, TrackPopupAnswersTheIdWithAndWithoutPosting) {
     Rect seen;
     headless_set_modal_responder([&](Hwnd popup) {
       seen = window_get_rect(popup);
-      if (c.click < 0)
-        headless_key_press(VK_ESCAPE);
-      else
-        headless_click(centre(menu_item_rect(popup, c.click)));
+      if (c.click >= 0) headless_click(centre(menu_item_rect(popup, c.click)), c.button);
+      headless_key_press(VK_ESCAPE);
     });
     int got = menu_track_popup(m, c.flags, 300, 200, owner_, c.post);
     EXPECT_EQ(got, c.answer);
