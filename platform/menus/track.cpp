@@ -166,9 +166,11 @@ class Tracker {
 
   void close_from(int level) {
     while (depth() > level) {
+      // The window lets go of the view before either goes.
       Hwnd w = deepest().window;
-      levels_.pop_back();  // its window goes first: it points at the view
+      window_set_user_data(w, nullptr);
       window_destroy(w);
+      levels_.pop_back();
     }
   }
 
