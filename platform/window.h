@@ -195,6 +195,12 @@ Point msg_pos();      // the cursor position of the last message taken
 int msg_queue_length();  // posted and input messages waiting
 
 // The procedure of the message being handled, for windows without their own.
+// It runs the frame: a press on the caption moves the window, on a thick
+// border sizes it (within WM_GETMINMAXINFO's tracking sizes), on a caption
+// box acts on release, on the system box or the menu bar opens the menu;
+// Alt, F10, Alt+letter and Alt+Space open menus through SC_KEYMENU; and
+// SC_CLOSE is refused while the system menu's Close is greyed or disabled
+// or the class has CS_NOCLOSE.
 LResult window_def_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp);
 // Calls a procedure as a delivery (for subclassed windows calling the one
 // they replaced); not reported to the trace hook.
