@@ -120,7 +120,6 @@ class Tracker {
     if (window_is(owner_)) msg_send(owner_, WM_MENUSELECT, 0, make_lparam(0xFFFF, 0));
     return chosen_;
   }
-  bool chose_system() const { return origin_ == Origin::system; }
 
  private:
   // ---- Messages to the owner: a handler may destroy it, which ends the loop.
@@ -250,8 +249,9 @@ class Tracker {
 
   void choose(uint32_t menu, int pos) {
     unsigned st = state_of(menu, pos);
-    if ((st & (MF_POPUP | MF_SEPARATOR)) || !choosable(st)) return;
-    chosen_ = static_cast<uint16_t>(menu_get_item_id(menu, pos));
+    int id = menu_get_item_id(menu, pos);
+    if ((st & (MF_POPUP | MF_SEPARATOR)) || !choosable(st) || id < 0) return;
+    chosen_ = static_cast<uint16_t>(id);
     done_ = true;
   }
   void cancel() { done_ = true; }
@@ -403,7 +403,7 @@ class Tracker {
       case VK_ESCAPE:
         return escape();
       case VK_LEFT:
-        if (depth() > 1) return close_from(depth() - 1);
+        if (depth() > 1) return close_deepest();
         if (origin_ == Origin::bar) bar_move(-1);
         return;
       case VK_RIGHT:
@@ -423,8 +423,20 @@ class Tracker {
 
   void escape() {
     if (levels_.empty()) return cancel();
-    close_from(depth() - 1);
+    close_deepest();
     if (levels_.empty() && origin_ != Origin::bar) cancel();
+  }
+
+  // A popup closed from the keyboard: the highlight is back on the item
+  // that opened it.
+  void close_deepest() {
+    close_from(depth() - 1);
+    if (!levels_.empty()) {
+      const PopupView& v = deepest().view;
+      if (v.selected >= 0) notify_select(v.menu, v.selected, false);
+    } else if (origin_ == Origin::bar && bar_sel_ >= 0) {
+      notify_select(root_, bar_sel_, false);
+    }
   }
 
   void right() {

@@ -247,7 +247,8 @@ TEST_F(MenuTest, MenuSelectFollowsTheHighlightAndEndsWithTheClosingPair) {
   headless_set_modal_responder([](Hwnd) {
     headless_key_press(VK_DOWN);
     headless_key_press(VK_DOWN);  // the separator is passed over: Grise
-    headless_key_press(VK_ESCAPE);
+    headless_key_press(VK_ESCAPE);  // back on the bar's Fichier
+    headless_key_press(VK_RIGHT);
     headless_key_press(VK_ESCAPE);
   });
   headless_key_press('F', HEADLESS_ALT);
@@ -259,6 +260,8 @@ TEST_F(MenuTest, MenuSelectFollowsTheHighlightAndEndsWithTheClosingPair) {
       {kNew, make_lparam(0, static_cast<uint16_t>(file_))},
       {kOpen, make_lparam(MF_CHECKED, static_cast<uint16_t>(file_))},
       {kGrey, make_lparam(MF_GRAYED, static_cast<uint16_t>(file_))},
+      {file_, make_lparam(MF_POPUP, static_cast<uint16_t>(bar_))},
+      {edit_, make_lparam(MF_POPUP, static_cast<uint16_t>(bar_))},
       {0, make_lparam(0xFFFF, 0)},
   };
   EXPECT_EQ(got, want);
