@@ -578,7 +578,7 @@ void push_evaluated_args_after(Value first_value, Value list, Value env) {
 Value eval_builtin_eval(Value x, Value env) { return eval(x, env); }
 Value eval_builtin_apply(Value f, Value args) { return apply(f, args); }
 
-Value eval_builtin_funcall(Value) {
+Value eval_builtin_funcall(NativeSelf) {
   if (eval_frame_count() < 1) {
     data_pop();
     error_signal("funcall", kErrWrongArgCount, make_small(0));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/native.h"
 #include "core/value.h"
 
 Value eval(Value x, Value env);
@@ -60,6 +61,6 @@ void eval_stack_check(Value what);
 // Builtins: eval, apply, funcall, env-lookup, set-symbol-value!.
 Value eval_builtin_eval(Value x, Value env);
 Value eval_builtin_apply(Value f, Value args);
-Value eval_builtin_funcall(Value self);
+Value eval_builtin_funcall(NativeSelf self);
 Value eval_builtin_env_lookup(Value sym, Value env);
 Value eval_builtin_set_symbol_value(Value sym, Value v, Value env);

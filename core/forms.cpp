@@ -243,7 +243,7 @@ Value forms_throw(Value tag, Value value) {
   error_signal("lthrow", kErrNoCatch, tag);
 }
 
-Value forms_symbolconc(Value) {
+Value forms_symbolconc(NativeSelf) {
   Value args = data_pop_args();
   char* buf = interp.token_buffer;
   size_t total = 0;

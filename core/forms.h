@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/native.h"
 #include "core/value.h"
 
 // One active *catch, living in the native activation of its form. The
@@ -62,4 +63,4 @@ Value forms_quote(Value args, Value env);
 Value forms_the_environment(Value args, Value env);
 Value forms_catch(Value args, Value env);
 Value forms_throw(Value tag, Value value);
-Value forms_symbolconc(Value self);
+Value forms_symbolconc(NativeSelf self);

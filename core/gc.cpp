@@ -43,7 +43,7 @@ void gc_trace(Value v) {
 
 void gc_bug(Value v) {
   char buf[256];
-  terminal_puts("**BUG dans gc_mark : ");
+  terminal_puts(msg::kGcBug);
   terminal_puts(printer_native(v, buf, sizeof buf));
   terminal_puts("\n");
 }
@@ -308,9 +308,9 @@ void gc_report_line(const char* text) { terminal_puts(text); }
 void gc_statistics(const GcCounters& n, double start) {
   char secs[32];
   format_g(cpu_seconds() - start, secs, sizeof secs);
-  gc_report_line(format_message("[GC %s secondes cpu, %ld cons recuperes, %ld objets recuperes]\n", secs, n.cells,
+  gc_report_line(format_message(msg::kGcTotals, secs, n.cells,
                                 n.bodies));
-  gc_report_line(format_message("nombre de cons restant: %ld\nespace des objets: %ld\n",
+  gc_report_line(format_message(msg::kGcLeft,
                                 static_cast<long>(cells_free()), static_cast<long>(zone_free_words())));
 }
 
@@ -320,12 +320,12 @@ void gc_full() {
   interp.collecting = true;
   double start = cpu_seconds();
   GcCounters n;
-  gc_report_line("[starting GC]\n");
+  gc_report_line(msg::kGcStart);
   gc_mark_roots();
   gc_sweep(n);
   gc_compact_zone(n);
   ++interp.heap_version;  // freed cells may come back as other classes
-  gc_report_line(format_message("ovnis recuperes: %ld\n", n.ovnis));
+  gc_report_line(format_message(msg::kGcOvnis, n.ovnis));
   gc_statistics(n, start);
   interp.gc_count += 1;
   interp.collecting = false;
@@ -367,12 +367,12 @@ void gc_room() {
   int64_t w = kZoneWords;
   int64_t free_words = zone_free_words();
   int64_t b = interp.bucket_count;
-  terminal_puts(format_message("doublets: %ld libres, %ld total, %ld octets, %ld %% utilises\n", (long)free_cells,
+  terminal_puts(format_message(msg::kRoomCells, (long)free_cells,
                                (long)n, (long)(n * 16), (long)used_pct));
-  terminal_puts(format_message("objets  : %ld adresses libres, %ld total, %ld octets %ld, %% utilises\n",
+  terminal_puts(format_message(msg::kRoomObjects,
                                (long)free_words, (long)w, (long)(w * 4), (long)((w - free_words) * 100 / w)));
-  terminal_puts(format_message("table des symboles: %ld symboles en total, %ld octets\n", (long)b, (long)(b * 4)));
-  terminal_puts(format_message("taille totale: %ld octets\n", (long)(b * 4 + n * 16 + w * 4)));
+  terminal_puts(format_message(msg::kRoomSymbols, (long)b, (long)(b * 4)));
+  terminal_puts(format_message(msg::kRoomTotal, (long)(b * 4 + n * 16 + w * 4)));
   terminal_puts("\n");
 }
 

@@ -110,7 +110,7 @@ void memory_init_zones() {
   gc_root_add(&interp.symbol_list);
   int64_t b = interp.bucket_count;
   if (b > 1) {
-    terminal_puts(format_message("nombre de symboles: %ld, %ld bytes\n", static_cast<long>(b),
+    terminal_puts(format_message(msg::kSymbolTable, static_cast<long>(b),
                                  static_cast<long>(4 * b)));
     interp.symbol_buckets = static_cast<Value*>(mem_alloc(memory_checked_size(b, sizeof(Value))));
     gc_roots_add(interp.symbol_buckets, static_cast<int32_t>(b));

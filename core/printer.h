@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/native.h"
 #include "core/value.h"
 
 Value printer_prin(Value v, int mode);
@@ -15,8 +16,8 @@ int printer_buffer_append(std::string_view text);
 void printer_buffer_clear();
 
 // Builtins: prin1 and print (kind 8), terpri, outpos, prinToString.
-Value printer_prin1(Value self);
-Value printer_print_builtin(Value self);
+Value printer_prin1(NativeSelf self);
+Value printer_print_builtin(NativeSelf self);
 Value printer_terpri();
 Value printer_outpos();
 Value printer_to_string(Value x);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kTooManyLibraries = "trop de DLL chargees";
 constexpr char kDrive = 'C';  // this system has one file tree: it is drive C
 constexpr size_t kLibraryNameMax = 9;  // the name and ".DLL" fit 14 bytes
 constexpr size_t kHelpFileMax = 199;
@@ -102,7 +101,7 @@ Value services_loadlibrary(Value name) {
   std::string file = base + ".DLL";
   std::string path = os_path(file);
   if (!services_regular_file(path)) return nil;
-  if (interp.loaded_library_count >= kMaxLoadedLibraries) error_signal(nil, kTooManyLibraries, nil);
+  if (interp.loaded_library_count >= kMaxLoadedLibraries) error_signal(nil, msg::kTooManyLibraries, nil);
   interp.loaded_libraries[interp.loaded_library_count++] = path;
   return string_from_cstr(file.c_str());
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-const char* const kAddvarSyntax = "addvar, syntaxe invalide";
-const char* const kSuperSyntax = "send super: erreur de syntaxe";
-const char* const kNoSuper = "send super: pas de super classe";
-
 Value transf_walk(Value cls, Value x);
 
 Value transf_list3(Value a, Value b, Value c) { return cons(a, cons(b, cons(c, nil))); }
@@ -43,9 +39,9 @@ Value transf_walk_args(Value cls, Value l) {
 
 Value transf_super(Value cls, Value x) {
   Value op = car(x);
-  if (!is_symbol(op)) error_signal(cls, kSuperSyntax, x);
+  if (!is_symbol(op)) error_signal(cls, msg::kSuperSyntax, x);
   Value super = class_field(cls, kClassSuper);
-  if (is_nil(super)) error_signal(cls, kNoSuper, x);
+  if (is_nil(super)) error_signal(cls, msg::kNoSuper, x);
   Value super_name = slot(super, kClassName);
   Value rest = cdr(cdr(x));
   Value selector;
@@ -81,7 +77,7 @@ bool transf_special(Value cls, Value x, Value* out) {
   }
   if (op == interp.sym.addf || op == interp.sym.addq) {
     Value p = second(x);
-    if (!transf_is_valof(p)) error_signal(cls, kAddvarSyntax, x);
+    if (!transf_is_valof(p)) error_signal(cls, msg::kAddvarSyntax, x);
     Value i = transf_index(cls, second(p), p);
     Value e = transf_walk(cls, third(x));
     *out = transf_overwrite(x, symbol_intern("addvar"), cons(interp.sym.self, cons(i, cons(e, nil))));

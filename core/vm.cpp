@@ -108,17 +108,17 @@ void vm_call_compiled(VmRun& run, Value f, Value name) {
 }
 
 void vm_trace_entry_line(Value n, Value name) {
-  output_puts("==> ");
+  output_puts(msg::kVmEntry);
   printer_print(n);
   printer_print_line(name);
 }
 
 void vm_trace_instruction(uint32_t word) {
-  output_puts("Instr: ");
+  output_puts(msg::kVmInstruction);
   output_puts(vm_opcode_name(word & 0xFFFFu));
   output_puts(", ");
   printer_print(Value{word});
-  output_puts(", ENV:");
+  output_puts(msg::kVmEnv);
   printer_print_line(interp.vm_env);
   if (interp.vm_trace_level > 2) vm_dump();
 }
@@ -240,7 +240,7 @@ void vm_trace_entry(Value n, Value name) {
 bool lambda_list_simple(Value params) { return vm_simple_length(params) >= 0; }
 
 Value vm_run(Value code, Value env) {
-  if (interp.vm_trace_level > 1) output_puts(">> Interpret\n");
+  if (interp.vm_trace_level > 1) output_puts(msg::kVmInterpret);
   if (is_nil(code)) error_signal("interpret", kErrNotCompiled, nil);
   vm_check_code(code, code);
   VmRun run;
@@ -256,7 +256,7 @@ Value vm_run(Value code, Value env) {
 
 void vm_dump() {
   char line[64];
-  std::snprintf(line, sizeof line, "IP, CURPROC, ENV : %lu\n",
+  std::snprintf(line, sizeof line, msg::kVmRegisters,
                 static_cast<unsigned long>(static_cast<uint32_t>(interp.vm_ip)));
   output_puts(line);
   Value word = nil;
@@ -267,7 +267,7 @@ void vm_dump() {
   printer_print_line(interp.vm_proc);
   printer_print_line(interp.vm_env);
   for (int32_t i = interp.data_top; i >= 1; --i) {
-    std::snprintf(line, sizeof line, "pile[%d] : ", static_cast<int>(interp.data_top - i));
+    std::snprintf(line, sizeof line, msg::kVmStackSlot, static_cast<int>(interp.data_top - i));
     output_puts(line);
     printer_print_line(interp.data_stack[i]);
   }

@@ -11,6 +11,11 @@
 
 namespace plat {
 
+// Radio buttons of a group: siblings in creation order (window_children
+// lists the newest first), from the last one with WS_GROUP at or before
+// the button up to the next one with WS_GROUP; an automatic radio button
+// unchecks the others of its group when it is clicked.
+//
 // Registers the control classes (window_system_init and window_system_reset
 // do it; calling it again changes nothing).
 void controls_register();

@@ -2,6 +2,7 @@
 
 #include "core/classes.h"
 #include "core/memory.h"
+#include "core/register.h"
 #include "core/zone.h"
 
 static Value dictionary_assq(Value key, Value alist) {
@@ -28,6 +29,6 @@ Value dictionary_atput(Value dict, Value key, Value value) {
 }
 
 void dictionary_init_at() {
-  method_register(interp.class_Dictionary, "at", kSubr2, native_erase(dictionary_at));
-  method_register(interp.class_Dictionary, "atput", kSubr3, native_erase(dictionary_atput));
+  register_method(interp.class_Dictionary, NATIVE_ROW("at", kSubr2, dictionary_at));
+  register_method(interp.class_Dictionary, NATIVE_ROW("atput", kSubr3, dictionary_atput));
 }

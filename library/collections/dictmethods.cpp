@@ -106,7 +106,7 @@ Value dict_detect(Value d, Value proc) {
 
 // The receiver's association wins for a key present in several operands,
 // then the earliest argument's; the pairs are shared, not copied.
-Value dict_append(Value) {
+Value dict_append(NativeSelf) {
   int n = stack_frame_count();
   for (int k = 1; k <= n; ++k)
     if (!isa(stack_arg(k), interp.class_Dictionary)) {

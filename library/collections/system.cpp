@@ -6,6 +6,7 @@
 #include "core/eval.h"
 #include "core/gc.h"
 #include "core/memory.h"
+#include "core/register.h"
 #include "core/symbols.h"
 #include "core/zone.h"
 #include "library/paths/paths.h"
@@ -44,8 +45,8 @@ void system_init() {
   Value dict = instance_new(interp.class_Dictionary, nil);
   slot_set(system_object, kSystemProperties, dict);
   set_symbol_value(velmora, system_object, nil);
-  subr_register("system-property", kSubr1, native_erase(system_property));
-  subr_register("system-property!", kSubr2, native_erase(system_property_set));
+  register_builtin(NATIVE_ROW("system-property", kSubr1, system_property));
+  register_builtin(NATIVE_ROW("system-property!", kSubr2, system_property_set));
   system_property_set(symbol_intern("optimize-level"), make_small(0));
   system_property_set(print_for_read, nil);
   system_property_set(symbol_intern("system-type"), symbol_intern("Windows"));

@@ -6,13 +6,11 @@
 #include "core/errors.h"
 #include "core/portfns.h"
 #include "core/printer.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "library/ports/ports.h"
 
 namespace {
-
-constexpr const char* kNoPane = "pas de TextPane associe";
-constexpr const char* kNotImplemented = "methode non implementee";
 
 // Code addresses of the pane module, the same for every interpreter.
 TextPaneOps pane_ops{};
@@ -21,7 +19,7 @@ Value textport_pane(Value port) { return slot(port, kPortRef); }
 
 template <typename F>
 F pane_op(Value port, F op, const char* name) {
-  if (!op) port_fail(port, kNotImplemented, port_op(name));
+  if (!op) port_fail(port, msg::kNotImplemented, port_op(name));
   return op;
 }
 
@@ -97,7 +95,7 @@ Value textport_set_content(Value port, Value strings) {
 }
 
 Value textport_open(Value port, Value mode) {
-  if (is_nil(textport_pane(port))) port_fail(port, kNoPane, nil);
+  if (is_nil(textport_pane(port))) port_fail(port, msg::kNoPane, nil);
   if (slot(port, kPortStatus) == interp.sym_open) port_fail(port, ErrorMessage[kErrPortOpen], nil);
   slot_set(port, kPortStatus, interp.sym_open);
   slot_set(port, kPortMode, mode);
@@ -125,13 +123,15 @@ void textport_fill_table(Value cls) {
 }
 
 void textport_register_methods() {
-  Value cls = interp.class_TextPort;
-  method_register(cls, "getc", kSubr1, native_erase(textport_getc));
-  method_register(cls, "ungetc", kSubr2, native_erase(textport_ungetc));
-  method_register(cls, "getStringAll", kSubr1, native_erase(textport_get_string_all));
-  method_register(cls, "getStringSelection", kSubr1, native_erase(textport_get_string_selection));
-  method_register(cls, "putc", kSubr2, native_erase(textport_putc));
-  method_register(cls, "puts", kSubr2, native_erase(textport_puts));
-  method_register(cls, "setContent", kSubr2, native_erase(textport_set_content));
-  method_register(cls, "open", kSubr2, native_erase(textport_open));
+  const NativeRow methods[] = {
+      NATIVE_ROW("getc", kSubr1, textport_getc),
+      NATIVE_ROW("ungetc", kSubr2, textport_ungetc),
+      NATIVE_ROW("getStringAll", kSubr1, textport_get_string_all),
+      NATIVE_ROW("getStringSelection", kSubr1, textport_get_string_selection),
+      NATIVE_ROW("putc", kSubr2, textport_putc),
+      NATIVE_ROW("puts", kSubr2, textport_puts),
+      NATIVE_ROW("setContent", kSubr2, textport_set_content),
+      NATIVE_ROW("open", kSubr2, textport_open),
+  };
+  register_methods(interp.class_TextPort, methods);
 }

@@ -250,7 +250,7 @@ LResult on_paint(Hwnd h) {
 
 LResult button_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   LResult r = 0;
-  if (control_font_message(h, msg, wp, lp, &r)) return r;
+  if (control_common_message(h, msg, wp, lp, &r)) return r;
   bool group = kind(h) == Kind::group;
   switch (msg) {
     case WM_NCHITTEST:
@@ -275,9 +275,6 @@ LResult button_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       return on_focus(h, true);
     case WM_KILLFOCUS:
       return on_focus(h, false);
-    case WM_ENABLE:
-      window_invalidate(h, nullptr, true);
-      return 0;
     case WM_SETTEXT:
       r = window_def_proc(h, msg, wp, lp);
       window_invalidate(h, nullptr, true);
@@ -301,14 +298,7 @@ LResult button_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 }  // namespace
 
-void button_register() {
-  WndClass wc;
-  wc.class_name = "BUTTON";
-  wc.proc = button_proc;
-  wc.window_extra = kStateOffset + 2;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  wclass_register(wc);
-}
+void button_register() { control_class_register("BUTTON", button_proc, kStateOffset + 2); }
 
 }  // namespace ctl
 }  // namespace plat

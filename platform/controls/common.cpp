@@ -11,16 +11,32 @@ uint32_t control_font(Hwnd h) {
   return gdi_stock_object(SYSTEM_FONT);
 }
 
-bool control_font_message(Hwnd h, uint32_t msg, WParam wp, LParam lp, LResult* result) {
-  if (msg == WM_GETFONT) {
-    *result = window_get_long(h, kFontOffset);
-    return true;
-  }
-  if (msg != WM_SETFONT) return false;
-  window_set_long(h, kFontOffset, static_cast<LParam>(wp));
-  if (lparam_lo(lp)) window_invalidate(h, nullptr, true);
+bool control_common_message(Hwnd h, uint32_t msg, WParam wp, LParam lp, LResult* result) {
   *result = 0;
-  return true;
+  switch (msg) {
+    case WM_GETFONT:
+      *result = window_get_long(h, kFontOffset);
+      return true;
+    case WM_SETFONT:
+      window_set_long(h, kFontOffset, static_cast<LParam>(wp));
+      if (lparam_lo(lp)) window_invalidate(h, nullptr, true);
+      return true;
+    case WM_ENABLE:
+      window_invalidate(h, nullptr, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void control_class_register(const char* name, WndProc proc, int extra, uint32_t class_style) {
+  WndClass wc;
+  wc.class_name = name;
+  wc.style = class_style;
+  wc.proc = proc;
+  wc.window_extra = extra;
+  wc.cursor = cursor_load(0, IDC_ARROW);
+  wclass_register(wc);
 }
 
 uint32_t control_color(Hwnd h, uint32_t dc, uint16_t type) {

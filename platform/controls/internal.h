@@ -19,9 +19,13 @@ constexpr int kCommonExtra = 4;
 
 // The font set by WM_SETFONT, else the system font.
 uint32_t control_font(Hwnd h);
-// WM_SETFONT and WM_GETFONT, the same for every control; answers whether
-// the message was one of them.
-bool control_font_message(Hwnd h, uint32_t msg, WParam wp, LParam lp, LResult* result);
+// What every control answers the same way: WM_SETFONT, WM_GETFONT, and
+// WM_ENABLE (drawn again). Answers whether the message was one of them.
+bool control_common_message(Hwnd h, uint32_t msg, WParam wp, LParam lp, LResult* result);
+
+// Registers a control class: `extra` bytes of window storage, the arrow
+// cursor, no background (controls paint all of themselves).
+void control_class_register(const char* name, WndProc proc, int extra, uint32_t class_style = 0);
 
 // Asks the parent for the colours (WM_CTLCOLOR of `type`) after setting
 // the defaults on dc; answers the brush to paint the background with.

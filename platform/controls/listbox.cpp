@@ -142,13 +142,9 @@ void user_select(Hwnd h, int i) {
 
 LResult insert(Hwnd h, int at, const char* text) {
   ListBox* lb = list(h);
-  std::string s = text ? text : "";
-  if (at < 0 && at != -1) return LB_ERR;
-  if (at == -1 || at > count(*lb)) {
-    if (at > count(*lb)) return LB_ERR;
-    at = count(*lb);
-  }
-  lb->items.insert(lb->items.begin() + at, s);
+  if (at == -1) at = count(*lb);
+  if (at < 0 || at > count(*lb)) return LB_ERR;
+  lb->items.insert(lb->items.begin() + at, text ? text : "");
   if (lb->sel >= at) ++lb->sel;
   update_bar(h);
   refresh(h);
@@ -394,7 +390,7 @@ LResult contents(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 LResult listbox_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   LResult r = 0;
-  if (control_font_message(h, msg, wp, lp, &r)) {
+  if (control_common_message(h, msg, wp, lp, &r)) {
     if (msg == WM_SETFONT && list(h)) update_bar(h);
     return r;
   }
@@ -439,9 +435,6 @@ LResult listbox_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       list(h)->redraw = wp != 0;
       if (wp) window_invalidate(h, nullptr, true);
       return 0;
-    case WM_ENABLE:
-      window_invalidate(h, nullptr, true);
-      return 0;
     default:
       return window_def_proc(h, msg, wp, lp);
   }
@@ -451,13 +444,7 @@ LResult listbox_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 void listbox_register() {
   lists().clear();  // the windows of a previous run are gone
-  WndClass wc;
-  wc.class_name = "LISTBOX";
-  wc.style = CS_DBLCLKS;
-  wc.proc = listbox_proc;
-  wc.window_extra = kCommonExtra;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  wclass_register(wc);
+  control_class_register("LISTBOX", listbox_proc, kCommonExtra, CS_DBLCLKS);
 }
 
 }  // namespace ctl

@@ -19,7 +19,9 @@ using win::WindowRec;
 constexpr uint16_t kRepeatTimer = 0xFFF0;
 
 // What a point on a bar is over.
-enum Part : int { kNone = 0, kArrow1 = 1, kArrow2 = 2, kShaftBefore = 3, kShaftAfter = 4, kThumb = 5 };
+using Part = StyleBarPart;
+constexpr Part kNone = Part::none, kArrow1 = Part::arrow1, kArrow2 = Part::arrow2;
+constexpr Part kShaftBefore = Part::shaft_before, kShaftAfter = Part::shaft_after, kThumb = Part::thumb;
 
 struct Geometry {
   Rect bar;
@@ -32,7 +34,7 @@ struct Geometry {
 struct Tracking {
   Hwnd h = 0;
   int bar = -1;
-  int pushed = kNone;
+  Part pushed = kNone;
   bool dragging = false;
   int drag_pos = 0;
 };
@@ -90,7 +92,7 @@ Geometry geometry(const WindowRec* w, int bar, int pos) {
   return g;
 }
 
-int hit(const Geometry& g, Point p) {
+Part hit(const Geometry& g, Point p) {
   if (!g.bar.contains(p)) return kNone;
   if (g.arrow1.contains(p)) return kArrow1;
   if (g.arrow2.contains(p)) return kArrow2;
@@ -192,7 +194,7 @@ class Tracker {
     ctl_ = bar == SB_CTL ? static_cast<uint16_t>(h) : 0;
   }
 
-  void run(Point p, int part) {
+  void run(Point p, Part part) {
     // A press handled after its button went up is one step and no more:
     // the button as it is now, not as the press found it, decides.
     bool held = key_async_state(VK_LBUTTON) < 0;
@@ -231,7 +233,7 @@ class Tracker {
 
   bool step() {
     static const uint16_t kCodes[] = {0, SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN};
-    return send(kCodes[part_], pos());
+    return send(kCodes[static_cast<int>(part_)], pos());
   }
 
   Point bar_point(Point screen) const {
@@ -250,7 +252,7 @@ class Tracker {
       redraw_bar(h_, bar_);
       return send(SB_THUMBTRACK, np);
     }
-    int shown = hit(now(), p) == part_ ? part_ : kNone;
+    Part shown = hit(now(), p) == part_ ? part_ : kNone;
     if (shown != g_track.pushed) {
       g_track.pushed = shown;
       redraw_bar(h_, bar_);
@@ -276,15 +278,18 @@ class Tracker {
     timer_set(h_, kRepeatTimer, kScrollRepeatDelay);
     for (;;) {
       if (window_get_capture() != h_) return true;
+      // What the mouse did before the capture was taken came to the
+      // window's frame: it goes first.
       Msg m;
-      msg_get(&m, h_, WM_TIMER, WM_MOUSELAST);
-      if (m.message == WM_LBUTTONUP) return true;
+      if (!msg_peek(&m, h_, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK, PM_REMOVE))
+        msg_get(&m, h_, WM_TIMER, WM_MOUSELAST);
+      if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) return true;
       bool alive = true;
-      if (m.message == WM_MOUSEMOVE)
+      if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE)
         alive = on_move(bar_point(m.pt));
       else if (m.message == WM_TIMER && m.wparam == kRepeatTimer)
         alive = on_repeat();
-      else if (m.message < WM_MOUSEFIRST)
+      else if (m.message >= WM_TIMER && m.message < WM_MOUSEFIRST)
         msg_dispatch(m);
       if (!alive || !window_is(h_)) return false;
     }
@@ -302,7 +307,7 @@ class Tracker {
   int bar_;
   bool vertical_;
   uint16_t ctl_ = 0;
-  int part_ = kNone;
+  Part part_ = kNone;
   int grab_ = 0;
   Point last_;
 };
@@ -311,7 +316,7 @@ void track(Hwnd h, int bar, Point p) {
   WindowRec* w = win::get(h);
   if (!w || w->scroll[bar].disabled) return;
   Geometry g = geometry(w, bar, w->scroll[bar].pos);
-  int part = hit(g, p);
+  Part part = hit(g, p);
   if (part == kNone) return;
   Tracker(h, bar, g).run(p, part);
 }
@@ -357,7 +362,7 @@ LResult on_press(Hwnd h, LParam lp) {
 
 LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   LResult r = 0;
-  if (control_font_message(h, msg, wp, lp, &r)) return r;
+  if (control_common_message(h, msg, wp, lp, &r)) return r;
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -374,9 +379,6 @@ LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       return on_key(h, msg, wp, lp);
-    case WM_ENABLE:
-      window_invalidate(h, nullptr, true);
-      return 0;
     default:
       return window_def_proc(h, msg, wp, lp);
   }
@@ -384,14 +386,7 @@ LResult scrollbar_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 }  // namespace
 
-void scrollbar_register() {
-  WndClass wc;
-  wc.class_name = "SCROLLBAR";
-  wc.proc = scrollbar_proc;
-  wc.window_extra = kCommonExtra;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  wclass_register(wc);
-}
+void scrollbar_register() { control_class_register("SCROLLBAR", scrollbar_proc, kCommonExtra); }
 
 void scroll_paint_window_bars(WindowRec* w, uint32_t dc) {
   Rect c = rect_offset(w->client, -w->rect.left, -w->rect.top);

@@ -65,7 +65,7 @@ void paint(Hwnd h, uint32_t dc) {
 
 LResult static_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   LResult r = 0;
-  if (control_font_message(h, msg, wp, lp, &r)) return r;
+  if (control_common_message(h, msg, wp, lp, &r)) return r;
   switch (msg) {
     case WM_CREATE:
       if (type_of(h) == SS_ICON) load_icon(h);
@@ -79,9 +79,6 @@ LResult static_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
     }
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-    case WM_ENABLE:
-      window_invalidate(h, nullptr, true);
-      return 0;
     case WM_SETTEXT:
       r = window_def_proc(h, msg, wp, lp);
       if (type_of(h) == SS_ICON) load_icon(h);
@@ -94,14 +91,7 @@ LResult static_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
 
 }  // namespace
 
-void static_register() {
-  WndClass wc;
-  wc.class_name = "STATIC";
-  wc.proc = static_proc;
-  wc.window_extra = kIconOffset + 4;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  wclass_register(wc);
-}
+void static_register() { control_class_register("STATIC", static_proc, kIconOffset + 4); }
 
 }  // namespace ctl
 }  // namespace plat

@@ -165,24 +165,25 @@ void style_arrow_button(uint32_t dc, Rect r, StyleArrow direction, bool pushed, 
 void style_scroll_bar(uint32_t dc, const StyleScrollBar& s) {
   gdi_fill_rect(dc, s.bar, s.shaft_brush);
   gdi_frame_rect(dc, s.bar, brush(COLOR_WINDOWFRAME));
-  if (s.pushed == 3 || s.pushed == 4) {
+  bool before = s.pushed == StyleBarPart::shaft_before;
+  if (before || s.pushed == StyleBarPart::shaft_after) {
     // The part of the shaft being paged through shows dark.
     Rect part = s.bar;
     if (s.vertical) {
       part.left += 1, part.right -= 1;
-      if (s.pushed == 3) part.top = s.arrow1.bottom, part.bottom = s.thumb.empty() ? s.arrow2.top : s.thumb.top;
+      if (before) part.top = s.arrow1.bottom, part.bottom = s.thumb.empty() ? s.arrow2.top : s.thumb.top;
       else part.top = s.thumb.empty() ? s.arrow1.bottom : s.thumb.bottom, part.bottom = s.arrow2.top;
     } else {
       part.top += 1, part.bottom -= 1;
-      if (s.pushed == 3) part.left = s.arrow1.right, part.right = s.thumb.empty() ? s.arrow2.left : s.thumb.left;
+      if (before) part.left = s.arrow1.right, part.right = s.thumb.empty() ? s.arrow2.left : s.thumb.left;
       else part.left = s.thumb.empty() ? s.arrow1.right : s.thumb.right, part.right = s.arrow2.left;
     }
     gdi_invert_rect(dc, part);
   }
   StyleArrow a1 = s.vertical ? StyleArrow::up : StyleArrow::left;
   StyleArrow a2 = s.vertical ? StyleArrow::down : StyleArrow::right;
-  style_arrow_button(dc, s.arrow1, a1, s.pushed == 1, s.disabled);
-  style_arrow_button(dc, s.arrow2, a2, s.pushed == 2, s.disabled);
+  style_arrow_button(dc, s.arrow1, a1, s.pushed == StyleBarPart::arrow1, s.disabled);
+  style_arrow_button(dc, s.arrow2, a2, s.pushed == StyleBarPart::arrow2, s.disabled);
   if (s.thumb.empty()) return;
   gdi_fill_rect(dc, s.thumb, brush(COLOR_BTNFACE));
   gdi_frame_rect(dc, s.thumb, brush(COLOR_WINDOWFRAME));

@@ -188,12 +188,16 @@ static void on_char(const BackendEvent& e) {
                target == state().focus);
 }
 
-static bool close_allowed(WindowRec* w) {
+}  // namespace win
+
+bool win::close_allowed(WindowRec* w) {
   if (w->cls->wc.style & CS_NOCLOSE) return false;
   if (!w->sys_menu) return true;
   int st = menu_get_state(w->sys_menu, SC_CLOSE, MF_BYCOMMAND);
   return st < 0 || !(st & (MF_GRAYED | MF_DISABLED));
 }
+
+namespace win {
 
 // A window disabled by a modal loop passes the activation to the enabled
 // window it owns (the dialog in front of it), or keeps out of it.
@@ -281,7 +285,9 @@ void win::input_taken(const Msg& m) {
   if (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR && msg != WM_CHAR && msg != WM_SYSCHAR &&
       msg != WM_DEADCHAR && msg != WM_SYSDEADCHAR) {
     bool press = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    track_button(s.keys, static_cast<uint16_t>(m.wparam & 0xFF), press);
+    uint16_t vk = static_cast<uint16_t>(m.wparam & 0xFF);
+    track_button(s.keys, vk, press);
+    if (press) s.menu_key_tap = vk == VK_MENU && (s.menu_key_tap || !(m.lparam & KEY_PREVIOUS_DOWN));
     return;
   }
   if (!is_mouse(msg)) return;
@@ -290,6 +296,7 @@ void win::input_taken(const Msg& m) {
     int b = (client - WM_LBUTTONDOWN) / 3;
     int what = (client - WM_LBUTTONDOWN) % 3;  // 0 down, 1 up, 2 double click
     track_button(s.keys, kButtonVk[b], what != 1);
+    if (what != 1) s.menu_key_tap = false;
   }
   if (s.capture) return;
   if (WindowRec* w = get(m.hwnd)) {

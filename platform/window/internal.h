@@ -130,6 +130,7 @@ struct State {
   uint32_t cursor_handle = 0;
   int cursor_shown_id = 0;
   uint32_t dblclk_ms = 500;
+  bool menu_key_tap = false;  // Alt went down and nothing else since: its release opens the menu
   struct {
     Hwnd hwnd = 0;
     uint32_t message = 0;
@@ -149,9 +150,19 @@ Backend& backend();
 
 // Delivery (dispatch.cpp).
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
-struct DeliveryScope {
+// Counts a delivery under way. When the outermost one ends, windows
+// destroyed meanwhile are freed; when it ends by an exception (an abort
+// unwinding through the procedures) the mouse capture goes too, since the
+// code that would have released it will not run.
+class DeliveryScope {
+ public:
   DeliveryScope();
   ~DeliveryScope();
+  DeliveryScope(const DeliveryScope&) = delete;
+  DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+ private:
+  int unwinding_;  // exceptions in flight when the delivery started
 };
 
 // Queue (queue.cpp).
@@ -170,6 +181,14 @@ void input_taken(const Msg& m);
 int layout_char(uint16_t vk, bool shift, bool ctrl, bool caps);
 void input_forget_window(Hwnd h);
 void input_show_cursor(int cursor_id);
+
+// The frame's loops and commands (frame.cpp).
+int frame_pressed_box(Hwnd h);  // HTMINBUTTON or HTMAXBUTTON held down on h, else 0
+LResult frame_nc_button_down(WindowRec* w, WParam hit, LParam screen_point);
+LResult frame_nc_double_click(WindowRec* w, WParam hit, LParam screen_point);
+LResult frame_syscommand(WindowRec* w, WParam cmd, LParam lp);
+// Whether the user may close the window (the system menu's Close, the class).
+bool close_allowed(WindowRec* w);
 
 // Geometry (geometry.cpp).
 Point client_origin_on_screen(const WindowRec* w);

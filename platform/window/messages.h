@@ -176,8 +176,22 @@ enum : uint16_t {
   SC_NEXTWINDOW = 0xF040,
   SC_PREVWINDOW = 0xF050,
   SC_CLOSE = 0xF060,
+  SC_KEYMENU = 0xF100,  // the menu from the keyboard: long parameter the character, 0 for Alt alone
   SC_RESTORE = 0xF120,
   SC_TASKLIST = 0xF130
+};
+
+// ---- The frame's own loops: which edges an SC_SIZE drags (its low four
+// bits), and the caption's code for an SC_MOVE started by the mouse.
+enum : uint16_t {
+  WMSZ_LEFT = 1,
+  WMSZ_RIGHT = 2,
+  WMSZ_TOP = 3,
+  WMSZ_TOPLEFT = 4,
+  WMSZ_TOPRIGHT = 5,
+  WMSZ_BOTTOM = 6,
+  WMSZ_BOTTOMLEFT = 7,
+  WMSZ_BOTTOMRIGHT = 8,
 };
 
 // Notification codes carried in the high word of WM_COMMAND's long parameter.

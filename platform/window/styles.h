@@ -171,6 +171,20 @@ enum : unsigned {
   MF_HELP = 0x4000,
 };
 
+// ---- Menus on screen: what WM_MENUSELECT's flags add to an item's state,
+// and how menu_track_popup places the menu and which button it follows.
+enum : unsigned {
+  MF_SYSMENU = 0x2000,      // the item is in the system menu
+  MF_MOUSESELECT = 0x8000,  // the mouse moved the highlight
+};
+enum : unsigned {
+  TPM_LEFTALIGN = 0x0000,
+  TPM_CENTERALIGN = 0x0004,
+  TPM_RIGHTALIGN = 0x0008,
+  TPM_LEFTBUTTON = 0x0000,
+  TPM_RIGHTBUTTON = 0x0002,
+};
+
 // ---- Cursor and icon ids of the system's own resources.
 enum : int {
   IDC_ARROW = 32512,

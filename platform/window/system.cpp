@@ -2,6 +2,7 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/menus/menus.h"
 #include "platform/window/internal.h"
 
 namespace plat {
@@ -69,11 +70,13 @@ void window_system_reset() {
   s.cursor_handle = 0;
   s.cursor_shown_id = 0;
   s.dblclk_ms = 500;
+  s.menu_key_tap = false;
   s.last_click = {};
   s.caret = Caret{};
   menus_reset();
   accels_reset();
   controls_register();  // the system's own classes outlive nothing but come back at once
+  menus::register_class();
 }
 
 void window_system_init(std::unique_ptr<Backend> b) {

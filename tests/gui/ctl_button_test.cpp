@@ -43,6 +43,27 @@ TEST_F(ctl_button, ClickAndSpaceGiveOneClickedEach) {
   EXPECT_EQ(commands(BN_CLICKED).size(), 5u);
 }
 
+TEST_F(ctl_button, AClickHandlerMayDestroyTheButton) {
+  for (uint32_t style : {BS_PUSHBUTTON, BS_AUTORADIOBUTTON, BS_OWNERDRAW}) {
+    Hwnd b = control("BUTTON", "Bye", style, {10, 10, 90, 35}, 7);
+    headless_pump();
+    on_notice = [&](const Notice&) { window_destroy(b); };
+    headless_click(centre(b));
+    headless_pump();
+    EXPECT_FALSE(window_is(b)) << style;
+    EXPECT_EQ(window_get_capture(), 0u);
+    window_set_focus(parent);
+    Hwnd k = control("BUTTON", "Key", style, {10, 10, 90, 35}, 8);
+    b = k;
+    window_set_focus(k);
+    headless_key_press(VK_SPACE);
+    headless_pump();
+    EXPECT_FALSE(window_is(k)) << style;
+    on_notice = nullptr;
+  }
+  EXPECT_EQ(commands(BN_CLICKED).size(), 6u);
+}
+
 struct CheckCase {
   const char* name;
   uint32_t style;
@@ -159,9 +180,10 @@ TEST_F(ctl_button, OwnerDrawAsksTheParentWithActionAndState) {
 TEST_F(ctl_button, TheParentsColourBrushIsWhatTheBackgroundShows) {
   uint32_t red = gdi_brush_create_solid(rgb(255, 0, 0));
   std::vector<std::pair<Hwnd, uint16_t>> asked;
-  extra = [&](uint32_t msg, WParam, LParam lp, LResult* r) {
+  extra = [&](uint32_t msg, WParam wp, LParam lp, LResult* r) {
     if (msg != WM_CTLCOLOR) return false;
     asked.push_back({lparam_lo(lp), lparam_hi(lp)});
+    gdi_set_text_color(static_cast<uint32_t>(wp), rgb(0, 0, 255));
     *r = static_cast<LResult>(red);
     return true;
   };
@@ -173,6 +195,11 @@ TEST_F(ctl_button, TheParentsColourBrushIsWhatTheBackgroundShows) {
   Surface s = headless_capture(parent, true);
   EXPECT_EQ(s.at(10 + 130, 10 + 2), 0x00FF0000u);  // right of the text, inside the check box
   EXPECT_EQ(s.at(10 + 130, 60 + 25), 0x00FF0000u);
+  // The text takes the colour the parent set on the context.
+  int blue = 0;
+  for (int y = 60; y < 90; ++y)
+    for (int x = 10; x < 150; ++x) blue += s.at(x, y) == 0x000000FFu;
+  EXPECT_GT(blue, 10);
   // Without an answer the window colour stands.
   extra = nullptr;
   window_invalidate(box, nullptr, true);

@@ -74,6 +74,9 @@ TEST_F(ctl_scroll, AnArrowReleasedAtOnceIsOneLineAndTheEnd) {
 
 TEST_F(ctl_scroll, AHeldArrowRepeatsOnTheClock) {
   constexpr uint32_t kHeld = 1025;
+  // While held the arrow shows pushed: a shadow where its highlight was.
+  std::vector<uint32_t> corner;
+  then = [&](const Notice&) { corner.push_back(headless_capture(bar, true).at(1, 200 - 17 + 1)); };
   headless_mouse_down(arrow_down());
   release_after(bar, kHeld, arrow_down());
   uint32_t start = headless_clock();
@@ -84,10 +87,20 @@ TEST_F(ctl_scroll, AHeldArrowRepeatsOnTheClock) {
   EXPECT_EQ(codes(), want);
   EXPECT_EQ(headless_clock() - start, kHeld);
   EXPECT_EQ(scroll_get_pos(bar, SB_CTL), steps);
+  ASSERT_EQ(corner.size(), want.size());
+  EXPECT_EQ(corner.front(), 0x00808080u);
+  EXPECT_EQ(headless_capture(bar, true).at(1, 200 - 17 + 1), 0x00FFFFFFu);  // up again
 }
 
 TEST_F(ctl_scroll, TheShaftPagesUntilTheThumbReachesThePointer) {
   // Shaft from 16 to 184, thumb 17 long: position p puts it at 16 + p * 151 / 100.
+  // While pressed, the part of the shaft being paged through shows dark.
+  std::vector<uint32_t> under;
+  then = [&](const Notice& n) {
+    if (n.id_or_code != SB_PAGEDOWN || !under.empty()) return;
+    headless_snapshot(parent, ::testing::TempDir() + "ctl_scroll_pressed_shaft.png");
+    under.push_back(headless_capture(bar, true).at(8, 170));
+  };
   headless_mouse_down(shaft(120));
   release_after(bar, 3000, shaft(120));
   headless_pump();
@@ -97,6 +110,8 @@ TEST_F(ctl_scroll, TheShaftPagesUntilTheThumbReachesThePointer) {
   got.pop_back();
   EXPECT_EQ(got, repeat(SB_PAGEDOWN, 6));  // at 60 the thumb covers y 106..122
   EXPECT_EQ(scroll_get_pos(bar, SB_CTL), 60);
+  EXPECT_EQ(under, std::vector<uint32_t>{0x003F3F3Fu});
+  EXPECT_EQ(headless_capture(bar, true).at(8, 170), 0x00C0C0C0u);
   // Above the thumb it pages up the same way.
   notices.clear();
   headless_mouse_down(shaft(40));
@@ -301,6 +316,19 @@ TEST_F(ctl_scroll, AWindowsOwnBarsTellTheWindow) {
   int at = top + thick - 1 + 60 * room / 100;
   EXPECT_EQ(s.at(o.x + c.right + 8, at), 0u);
   EXPECT_EQ(s.at(o.x + c.right + 8, at + 1), 0x00FFFFFFu);
+
+  // Dragging that thumb 20 pixels down: the point is read on the frame.
+  notices.clear();
+  then = [&](const Notice& n) {
+    if (n.id_or_code == SB_THUMBTRACK) headless_mouse_up(cursor_pos());
+  };
+  Point grab = window_client_to_screen(moving, Point{c.right + 8, at - o.y + 5});
+  headless_mouse_down(grab);
+  headless_mouse_move(Point{grab.x + 3, grab.y + 20});
+  headless_pump();
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  int moved = 60 * room / 100 + 20;  // the thumb's new distance into the shaft
+  EXPECT_EQ(scroll_get_pos(moving, SB_VERT), (moved * 100 + room / 2) / room);
 }
 
 TEST_F(ctl_scroll, KeysOfAFocusedControl) {
