@@ -21,6 +21,7 @@ using namespace plat;
 namespace {
 
 constexpr uint16_t kTimeoutTimer = 1;
+constexpr uint16_t kDialogCommand = 3;
 Point g_click{-1, -1};
 int g_clicks = 0;
 
@@ -230,6 +231,9 @@ LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
     case WM_KEYDOWN:
       if (wp == VK_F2) demo_dialog(h);
       return 0;
+    case WM_COMMAND:
+      if (lparam_lo(wp) == kDialogCommand) demo_dialog(h);
+      return 0;
     case WM_TIMER:
       window_destroy(h);
       return 0;
@@ -262,6 +266,7 @@ int main(int argc, char** argv) {
   if (!wclass_register(wc)) return 1;
   uint32_t bar = menu_create();
   uint32_t file = menu_create_popup();
+  menu_append(file, MF_STRING, kDialogCommand, "&Dialogue...\tF2");
   menu_append(file, MF_STRING, 1, "&Quitter");
   menu_append(bar, MF_POPUP, file, "&Fichier");
   menu_append(bar, MF_STRING | MF_GRAYED, 2, "&Aide");
