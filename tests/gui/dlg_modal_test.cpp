@@ -218,6 +218,19 @@ TEST_F(dlg_modal_owner, ActivatingTheDisabledOwnerActivatesItsDialog) {
   EXPECT_EQ(active_after_other, other) << "another window of the program may still be used";
 }
 
+TEST_F(dlg_modal_owner, TheWindowManagerCannotCloseTheDisabledOwner) {
+  bool owner_alive = false;
+  headless_set_modal_responder([&](Hwnd d) {
+    headless_wm_close(owner);
+    headless_pump();
+    owner_alive = window_is(owner);
+    headless_wm_close(d);  // the dialog's own close box is its Cancel
+  });
+  EXPECT_EQ(dialog_box(module, 100, owner, dlg_test_proc), IDCANCEL);
+  EXPECT_TRUE(owner_alive);
+  expect_screen_back();
+}
+
 }  // namespace wintest
 
 namespace wintest {
