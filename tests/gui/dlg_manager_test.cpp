@@ -312,3 +312,32 @@ TEST_F(dlg_field, TabSelectsTheWholeTextOfAnEditField) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+TEST_F(dlg_manager, NothingIsLeftOfADialogOrAMessageBoxOnceTheyAreGone) {
+  int windows = window_live_count(), menus = menu_live_count();
+  int fonts = gdi_live_count(GDI_KIND_FONT), brushes = gdi_live_count(GDI_KIND_BRUSH),
+      dcs = gdi_live_count(GDI_KIND_DC);
+  headless_set_modal_responder([&](Hwnd d) {
+    headless_pump();
+    if (message_box_info(d)) {
+      headless_key_press(VK_RETURN);
+      return;
+    }
+    window_get_system_menu(d, false);  // its own copy, to be freed with it
+    msg_post(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog_box(module, 300, 0, dlg_test_proc), IDOK);
+  EXPECT_EQ(message_box(0, "Gone?", nullptr, MB_OKCANCEL | MB_ICONHAND), IDOK);
+  Hwnd d = open();
+  headless_pump();
+  window_destroy(d);
+  EXPECT_EQ(window_live_count(), windows);
+  EXPECT_EQ(menu_live_count(), menus);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_FONT), fonts);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_BRUSH), brushes);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_DC), dcs);
+}
+
+}  // namespace wintest
