@@ -1,6 +1,5 @@
 // The evaluator: symbols, applications and the calling convention of every
-// kind of procedure; environments and parameter binding; the data and
-// return stacks.
+// kind of procedure; environments and parameter binding.
 #include "core/eval.h"
 
 #include "core/classes.h"
@@ -11,13 +10,12 @@
 #include "core/output.h"
 #include "core/printer.h"
 #include "core/procs.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "core/symbols.h"
 #include "core/symkinds.h"
+#include "core/vm.h"
 
 namespace {
-
-VmRunFn vm_run_fn = nullptr;
 
 // The method chain of a generic function is followed at most this far: a
 // longer chain can only be methods that name each other in a ring.
@@ -44,10 +42,10 @@ F eval_native(Value f) {
 // While an error line is being written the guard gives it half the margin
 // more, so that the report of an overflow can print its expression.
 bool eval_stack_exhausted() {
-  if (!stack_low()) return false;
+  if (!native_stack_low()) return false;
   if (interp.error_depth == 0) return true;
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return here < interp.cstack_limit - kStackMargin / 2;
+  return here < interp.cstack_limit - kNativeStackMargin / 2;
 }
 
 [[noreturn]] void eval_stack_full(Value what) {
@@ -105,19 +103,13 @@ int eval_length(Value l) {
 // A call into compiled code, its arguments and count already pushed: the
 // machine's registers are saved around it on the return stack.
 Value eval_run_compiled(Value f, Value missing_code_value, bool count_pending, int count) {
-  return_push(interp.vm_proc.bits);
-  return_push(interp.vm_env.bits);
-  return_push(static_cast<uint32_t>(interp.vm_ip));
-  return_push(static_cast<uint32_t>(interp.vm_frame));
+  machine_save_registers();
   interp.vm_proc = first(slot(f, kProcCode));
   if (count_pending) data_push(make_small(count));
   Value code = slot(f, kProcCompiled);
-  if (is_nil(code) || !vm_run_fn) error_signal("interpret", kErrNotCompiled, missing_code_value);
-  Value v = vm_run_fn(code, slot(f, kProcEnv));
-  interp.vm_frame = static_cast<int32_t>(return_pop());
-  interp.vm_ip = static_cast<int32_t>(return_pop());
-  interp.vm_env = Value{return_pop()};
-  interp.vm_proc = Value{return_pop()};
+  if (is_nil(code)) error_signal("interpret", kErrNotCompiled, missing_code_value);
+  Value v = vm_run(code, slot(f, kProcEnv));
+  machine_restore_registers();
   return v;
 }
 
@@ -129,15 +121,6 @@ void eval_push_args(Value r, Value args, Value env) {
   } else {
     data_push(make_small(0));
   }
-}
-
-int eval_frame_count() { return stack_frame_count(); }
-
-// Pops n values into a list, the first pushed first.
-Value eval_pop_list(int n) {
-  Value l = nil;
-  for (int i = 0; i < n; ++i) l = cons(data_pop(), l);
-  return l;
 }
 
 Value funcall_as(Value f, uint8_t type);
@@ -259,13 +242,13 @@ Value funcall_as(Value f, uint8_t type) {
       return eval_native<NativeN>(f)(f);
     case kSpecial: {
       int n = small(data_pop());
-      Value l = eval_pop_list(n - 1);
+      Value l = data_pop_list(n - 1);
       data_pop();
       return eval_native<NativeForm>(f)(l, nil);
     }
     case kClosure: {
       int n = small(data_pop());
-      Value l = eval_pop_list(n - 1);
+      Value l = data_pop_list(n - 1);
       data_pop();
       Value code = slot(f, kProcCode);
       return eval(rest(code), env_extend(l, first(code), slot(f, kProcEnv), f));
@@ -290,8 +273,6 @@ void eval_abort_step_once(AbortStep step, void (*fn)()) {
 }
 
 void eval_init() { eval_abort_step_once(kAbortStepMachine, eval_abort_step); }
-
-void eval_set_vm_run(VmRunFn run) { vm_run_fn = run; }
 
 void eval_stack_check(Value what) {
   if (eval_stack_exhausted()) eval_stack_full(what);
@@ -366,7 +347,7 @@ Value apply(Value f, Value l) {
 }
 
 Value funcall() {
-  int c = eval_frame_count();
+  int c = stack_frame_count();
   if (c < 1) error_signal("interpret", kErrDataStackEmpty, nil);
   Value f = stack_arg(1);
   eval_stack_check(f);
@@ -412,66 +393,6 @@ Value funcall3(Value f, Value a, Value b, Value c) {
   data_push(c);
   data_push(make_small(4));
   return funcall();
-}
-
-void data_push(Value v) {
-  if (interp.data_top >= kDataStackSlots - 1) error_signal("interpret", kErrDataStackFull, nil);
-  interp.data_top += 1;
-  interp.data_stack[interp.data_top] = v;
-}
-
-Value data_pop() {
-  if (interp.data_top <= 0) error_signal("interpret", kErrDataStackEmpty, nil);
-  Value v = interp.data_stack[interp.data_top];
-  interp.data_top -= 1;
-  return v;
-}
-
-// Slot 0 is never used, as on the data stack: the collector scans 1 .. top.
-void return_push(uint32_t v) {
-  if (interp.return_top >= kReturnStackSlots) error_signal("interpret", kErrReturnStackFull, nil);
-  interp.return_top += 1;
-  interp.return_stack[interp.return_top] = v;
-}
-
-uint32_t return_pop() {
-  if (interp.return_top <= 0) error_signal("interpret", kErrReturnStackEmpty, nil);
-  uint32_t v = interp.return_stack[interp.return_top];
-  interp.return_top -= 1;
-  return v;
-}
-
-// Entry k of the frame lies c - k + 1 slots below the count c.
-static int32_t eval_frame_index(int k) {
-  int c = eval_frame_count();
-  if (k < 1 || k > c) error_signal("interpret", kErrDataStackEmpty, nil);
-  return interp.data_top - (c - k + 1);
-}
-
-Value stack_arg(int k) { return interp.data_stack[eval_frame_index(k)]; }
-
-void stack_set_arg(int k, Value v) { interp.data_stack[eval_frame_index(k)] = v; }
-
-int stack_frame_count() {
-  Value c = interp.data_stack[interp.data_top];
-  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1)
-    error_signal("interpret", kErrDataStackEmpty, nil);
-  return small(c);
-}
-
-int stack_remove_arg(int k) {
-  int32_t at = eval_frame_index(k);
-  int c = small(interp.data_stack[interp.data_top]);
-  for (int32_t i = at; i < interp.data_top - 1; ++i) interp.data_stack[i] = interp.data_stack[i + 1];
-  interp.data_top -= 1;
-  interp.data_stack[interp.data_top] = make_small(c - 1);
-  return c - 1;
-}
-
-Value data_pop_args() {
-  int n = eval_frame_count();
-  data_pop();
-  return eval_pop_list(n);
 }
 
 Value env_lookup(Value sym, Value env) {
@@ -579,7 +500,7 @@ Value eval_builtin_eval(Value x, Value env) { return eval(x, env); }
 Value eval_builtin_apply(Value f, Value args) { return apply(f, args); }
 
 Value eval_builtin_funcall(Value) {
-  if (eval_frame_count() < 1) {
+  if (stack_frame_count() < 1) {
     data_pop();
     error_signal("funcall", kErrWrongArgCount, make_small(0));
   }

@@ -1,8 +1,9 @@
-// The evaluator, environments, the data and return stacks and the calling
-// conventions of every kind of procedure.
+// The evaluator, environments and the calling conventions of every kind of
+// procedure. Arguments travel on the machine's stacks (core/machine.h).
 #pragma once
 
 #include "core/errors.h"
+#include "core/machine.h"
 #include "core/value.h"
 
 Value eval(Value x, Value env);
@@ -18,23 +19,6 @@ Value funcall1(Value f, Value a);
 Value funcall2(Value f, Value a, Value b);
 Value funcall3(Value f, Value a, Value b, Value c);
 
-void data_push(Value v);
-Value data_pop();
-void return_push(uint32_t v);
-uint32_t return_pop();
-
-// Entry k of the argument frame on top of the data stack, from 1 at its bottom.
-Value stack_arg(int k);
-void stack_set_arg(int k, Value v);
-int stack_remove_arg(int k);
-
-// The count of the argument frame on top of the data stack; a broken frame
-// is "pile de donnee vide".
-int stack_frame_count();
-
-// Pops a kind-8 call's count and arguments into a list, in argument order.
-Value data_pop_args();
-
 Value env_lookup(Value sym, Value env);  // the binding cell, or nil
 Value set_symbol_value(Value sym, Value v, Value env);
 Value bind(Value params, Value args, Value name);
@@ -47,11 +31,6 @@ void eval_init();
 
 // abort_step_add, unless the step is registered already.
 void eval_abort_step_once(AbortStep step, void (*fn)());
-
-// The bytecode machine's entry, set by the machine when it exists: runs a
-// code object with the arguments and count already on the data stack.
-using VmRunFn = Value (*)(Value code, Value env);
-void eval_set_vm_run(VmRunFn run);
 
 // The native stack guard of every native recursion over Zub data: reports
 // "pile pleine lors de l'evaluation de" with what was being worked on.
