@@ -19,6 +19,10 @@ enum ClassSlot : int {
   kClassRecordSlots = 10,
 };
 
+// The slot of a Collection instance (a Dictionary's, a Bag's, a Set's) that
+// holds its elements as a list.
+inline constexpr int kCollectionContent = 3;
+
 Value class_create(Value name, Value super, Value meta, Value slots, Value inits);
 
 // Registers a native method on the class; answers the selector.
