@@ -21,6 +21,8 @@ namespace {
 // longer chain can only be methods that name each other in a ring.
 constexpr int kMaxDispatchHops = 64;
 
+// ---- helpers and guards ----------------------------------------------------
+
 inline Value first(Value l) { return is_pair(l) ? car(l) : nil; }
 inline Value rest(Value l) { return is_pair(l) ? cdr(l) : nil; }
 
@@ -125,16 +127,71 @@ void eval_push_args(Value r, Value args, Value env) {
 
 Value funcall_as(Value f, uint8_t type);
 
+// ---- one application in eval's loop ----------------------------------------
+
 // Outcome of one application inside eval's loop.
 enum class Step { kValue, kTail, kValueNoTrace };
 
+// The kinds whose first argument is evaluated before the call.
+bool eval_takes_first(uint8_t t) {
+  return t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled;
+}
+
+Value eval_first(Value args, Value env) { return is_pair(args) ? eval(car(args), env) : nil; }
+
+// A special form that answers nil has put the value in x; otherwise x and
+// env are the expression and environment to go on with.
+Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
+  if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
+    value = x;
+    return Step::kValue;
+  }
+  return Step::kTail;
+}
+
+// The closure's body becomes the expression, in a frame of the values.
+void eval_enter_closure(Value f, Value r, Value args, Value& x, Value& env) {
+  Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
+  Value code = slot(f, kProcCode);
+  env = env_extend(values, first(code), slot(f, kProcEnv), f);
+  x = rest(code);
+}
+
+// The macro's body runs on the unevaluated arguments; the calling form
+// becomes its expansion, so it is expanded only once.
+void eval_expand_macro(Value f, Value args, Value x) {
+  Value code = slot(f, kProcCode);
+  Value e2 = env_extend(args, first(code), slot(f, kProcEnv), f);
+  Value y = eval(rest(code), e2);
+  if (!is_pair(y)) error_signal("macro", kErrNotList, y);
+  set_car(x, car(y));
+  set_cdr(x, cdr(y));
+}
+
+// A native closure is called through funcall, below its arguments.
+Value eval_call_native_closure(Value f, Value r, Value args, Value env) {
+  data_push(f);
+  if (is_pair(args)) {
+    push_evaluated_args_after(r, cdr(args), env);
+    interp.data_stack[interp.data_top] = make_small(small(interp.data_stack[interp.data_top]) + 1);
+  } else {
+    data_push(make_small(1));
+  }
+  return funcall();
+}
+
+// One pair x: its head is evaluated to the procedure, whose kind says how
+// the arguments are passed and whether the result is a tail to go on with.
 Step eval_application(Value& x, Value& env, Value& value) {
   Value f = eval(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
   Value r = nil;
   if (t == kCClosure || eval_is_generic(f)) {
-    r = is_pair(args) ? eval(car(args), env) : nil;
+    // A generic function hands the call to the method of its first
+    // argument's class; without one, and without code of its own, the
+    // receiver is sent doesNotUnderstand.
+    r = eval_first(args, env);
     Value sel = slot(f, kProcSelector);
     Value m = is_nil(sel) ? nil : lookup(class_of(r), sel);
     if (!is_nil(m) && m != f) {
@@ -145,8 +202,8 @@ Step eval_application(Value& x, Value& env, Value& value) {
       value = object_send2(r, interp.sel_doesNotUnderstand, car(x), nil);
       return Step::kValue;
     }
-  } else if (t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled) {
-    r = is_pair(args) ? eval(car(args), env) : nil;
+  } else if (eval_takes_first(t)) {
+    r = eval_first(args, env);
   }
   switch (t) {
     case kSubr0:
@@ -165,6 +222,7 @@ Step eval_application(Value& x, Value& env, Value& value) {
     }
     case kSubr3: {
       eval_check_count(f, args, 3);
+      // Right to left, as the system always has: programs see the order.
       Value b2 = eval(first(rest(rest(args))), env);
       Value b1 = eval(first(rest(args)), env);
       value = eval_native<Native3>(f)(r, b1, b2);
@@ -178,46 +236,26 @@ Step eval_application(Value& x, Value& env, Value& value) {
       value = eval_native<NativeForm>(f)(args, env);
       return Step::kValue;
     case kSpecialTail:
-      if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
-        value = x;
-        return Step::kValue;
-      }
+      return eval_special_tail(f, x, env, value);
+    case kClosure:
+      eval_enter_closure(f, r, args, x, env);
       return Step::kTail;
-    case kClosure: {
-      Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
-      Value code = slot(f, kProcCode);
-      env = env_extend(values, first(code), slot(f, kProcEnv), f);
-      x = rest(code);
+    case kMacro:
+      eval_expand_macro(f, args, x);
       return Step::kTail;
-    }
-    case kMacro: {
-      Value code = slot(f, kProcCode);
-      Value e2 = env_extend(args, first(code), slot(f, kProcEnv), f);
-      Value y = eval(rest(code), e2);
-      if (!is_pair(y)) error_signal("macro", kErrNotList, y);
-      // The calling form becomes its expansion: it is expanded only once.
-      set_car(x, car(y));
-      set_cdr(x, cdr(y));
-      return Step::kTail;
-    }
     case kCompiled:
       eval_push_args(r, args, env);
       value = eval_run_compiled(f, f, false, 0);
       return Step::kValue;
     case kCClosure:
-      data_push(f);
-      if (is_pair(args)) {
-        push_evaluated_args_after(r, cdr(args), env);
-        interp.data_stack[interp.data_top] = make_small(small(interp.data_stack[interp.data_top]) + 1);
-      } else {
-        data_push(make_small(1));
-      }
-      value = funcall();
+      value = eval_call_native_closure(f, r, args, env);
       return Step::kValueNoTrace;
     default:
       error_signal("eval", kErrCannotApply, f);
   }
 }
+
+// ---- calls by convention ---------------------------------------------------
 
 // funcall by a given calling convention: a native closure is called as its
 // typsubr says, with its environment as an extra last argument.
@@ -264,6 +302,8 @@ Value funcall_as(Value f, uint8_t type) {
 void eval_abort_step() { vm_reset(); }
 
 }  // namespace
+
+// ---- entries: eval, apply, funcall -----------------------------------------
 
 // Registering twice is harmless: a step already there is not added again.
 void eval_abort_step_once(AbortStep step, void (*fn)()) {
@@ -395,6 +435,8 @@ Value funcall3(Value f, Value a, Value b, Value c) {
   return funcall();
 }
 
+// ---- environments and binding ----------------------------------------------
+
 Value env_lookup(Value sym, Value env) {
   Value e = env;
   for (; is_pair(e); e = cdr(e)) {
@@ -495,6 +537,8 @@ void push_evaluated_args_after(Value first_value, Value list, Value env) {
   }
   data_push(make_small(n));
 }
+
+// ---- builtins --------------------------------------------------------------
 
 Value eval_builtin_eval(Value x, Value env) { return eval(x, env); }
 Value eval_builtin_apply(Value f, Value args) { return apply(f, args); }

@@ -6,7 +6,9 @@
 #include "core/machine.h"
 #include "core/value.h"
 
+// The value of x in env; nil is the global environment.
 Value eval(Value x, Value env);
+// Calls f with the values of the list args, by f's calling convention.
 Value apply(Value f, Value args);
 
 // Calls the function of the argument frame on top of the data stack:
@@ -20,10 +22,17 @@ Value funcall2(Value f, Value a, Value b);
 Value funcall3(Value f, Value a, Value b, Value c);
 
 Value env_lookup(Value sym, Value env);  // the binding cell, or nil
+// set!: the binding in env when there is one, else the symbol's global
+// value; under a non-empty env an unbound symbol is an error.
 Value set_symbol_value(Value sym, Value v, Value env);
+// The frame (names . values) of a parameter list, destructuring nested
+// lists; name is what a count error is reported under.
 Value bind(Value params, Value args, Value name);
+// env with bind's frame in front.
 Value env_extend(Value args, Value params, Value env, Value name);
+// The values of the expressions of list, in order.
 Value evlis(Value list, Value env);
+// Pushes first, the values of the expressions of list and their count.
 void push_evaluated_args_after(Value first, Value list, Value env);
 
 // Registers the evaluator's abort step (machine reset); once per interpreter.

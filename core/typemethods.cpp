@@ -29,7 +29,7 @@ int list_count(Value l) {
 }
 
 
-// ---- the heap sort on the data stack -------------------------------------
+// ---- the heap sort on the data stack ---------------------------------------
 
 using Comparator = Value (*)(Value a, Value b, Value pred);
 
@@ -127,7 +127,7 @@ Value external_show(Value x) {
   return x;
 }
 
-// ---- small answers -----------------------------------------------------------
+// ---- small answers ---------------------------------------------------------
 
 Value types_true(Value) { return interp.sym_true; }
 Value types_nil1(Value) { return nil; }

@@ -32,7 +32,7 @@ void vm_unary(F f) {
   interp.data_stack[at] = r;
 }
 
-// Constants and locals.
+// ---- constants and locals --------------------------------------------------
 
 template <int N>
 void op_lit_small(VmRun&, uint32_t) { data_push(make_small(N)); }
@@ -55,7 +55,7 @@ void op_setlocal(VmRun&, uint32_t) {
   interp.data_stack[vm_frame_slot(k)] = s;
 }
 
-// Variables.
+// ---- variables -------------------------------------------------------------
 
 Value vm_global_value(Value sym) {
   Value v = is_symbol(sym) ? symbol_value(sym) : interp.unbound_marker;
@@ -79,7 +79,7 @@ void op_setglobal(VmRun&, uint32_t) {
   set_symbol_value(sym, vm_s(), nil);
 }
 
-// Stack and branches.
+// ---- stack and branches ----------------------------------------------------
 
 void op_drop(VmRun&, uint32_t) { data_pop(); }
 void op_dup(VmRun&, uint32_t) { data_push(vm_s()); }
@@ -109,7 +109,7 @@ void op_iftruetop(VmRun&, uint32_t) {
 }
 void op_branch(VmRun&, uint32_t) { vm_branch(vm_fetch()); }
 
-// Calls, returns and entries.
+// ---- calls, returns and entries --------------------------------------------
 
 // f a1 ... an (n + 1): f leaves the frame, the arguments move down.
 void op_funcall_proc(VmRun& run, uint32_t) {
@@ -280,7 +280,7 @@ void op_null(VmRun&, uint32_t) {
   vm_unary([](Value a) { return vm_truth(is_nil(a)); });
 }
 
-// Pairs.
+// ---- pairs -----------------------------------------------------------------
 
 Value vm_car(Value x) { return is_pair(x) ? car(x) : vm_prims.car(x); }
 Value vm_cdr(Value x) { return is_pair(x) ? cdr(x) : vm_prims.cdr(x); }
