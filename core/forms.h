@@ -44,6 +44,9 @@ void forms_init();
 // (define (f . p) b ...) and curried heads rewritten to (define f (lambda ...)).
 Value define_curry(Value args);
 
+// The forms, each named after its Zub form: those of (args, env) answer the
+// value; those of (x, env) answer nil with the value in x, or else leave in
+// x and env the expression to go on with.
 Value forms_set(Value args, Value env);
 Value forms_define(Value args, Value env);
 Value forms_lambda(Value args, Value env);
