@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/host.h"
@@ -10,7 +11,7 @@
 #include "core/state.h"
 #include "core/symbols.h"
 
-const char* const ErrorMessage[kErrorMessageCount] = {
+constexpr const char* ErrorMessage[] = {
     "pile de donnee vide",
     "pile de donnee pleine",
     "pile de retour vide",
@@ -59,6 +60,13 @@ const char* const ErrorMessage[kErrorMessageCount] = {
     "port deja ouvert",
     "erreur de mode",
 };
+
+// A row missing in the middle shifts the texts under their indices; one
+// missing at the end leaves a null that these reject.
+static_assert(std::string_view(ErrorMessage[kErrDataStackEmpty]) == "pile de donnee vide");
+static_assert(std::string_view(ErrorMessage[kErrNotList]) == "ce n'est pas une liste");
+static_assert(std::string_view(ErrorMessage[kErrBadField]) == "champ invalide");
+static_assert(std::string_view(ErrorMessage[kErrorMessageCount - 1]) == "erreur de mode");
 
 namespace {
 

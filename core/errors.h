@@ -104,7 +104,8 @@ struct ProgramExit {
 Value error_warn(Value name, const char* message, Value value);
 Value error_info(Value name, const char* message, Value value);
 
-// The three-value lines of zuberror, zubwarning and zubinfo.
+// The three-value lines of zuberror, zubwarning and zubinfo: the message b
+// is a Zub value; the warning and information lines answer c.
 [[noreturn]] void error_signal3(Value a, Value b, Value c);
 Value error_warn3(Value a, Value b, Value c);
 Value error_info3(Value a, Value b, Value c);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/classes.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/procs.h"
@@ -63,7 +64,7 @@ NativeFn port_function(Value port, PortSlot which) {
   for (int depth = 0; depth < 64 && portfn_is_class(cls); ++depth) {
     Value handle = slot(cls, which);
     if (!is_nil(handle)) return portfn_decode(handle, which);
-    cls = slot(cls, 3);  // super
+    cls = slot(cls, kClassSuper);
   }
   return nullptr;
 }

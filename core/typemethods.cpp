@@ -18,8 +18,6 @@ namespace {
 
 TypeSharedHandlers shared;
 
-constexpr int kContentSlot = 3;
-
 Value sel(const char* name) { return symbol_intern(name); }
 bool truthy(Value v) { return !is_nil(v); }
 bool sends_equal(Value a, Value b) { return truthy(object_send1(a, sel("equal?"), b)); }
@@ -31,7 +29,7 @@ int list_count(Value l) {
 }
 
 
-// ---- the heap sort on the data stack -------------------------------------
+// ---- the heap sort on the data stack ---------------------------------------
 
 using Comparator = Value (*)(Value a, Value b, Value pred);
 
@@ -129,7 +127,7 @@ Value external_show(Value x) {
   return x;
 }
 
-// ---- small answers -----------------------------------------------------------
+// ---- small answers ---------------------------------------------------------
 
 Value types_true(Value) { return interp.sym_true; }
 Value types_nil1(Value) { return nil; }
@@ -406,7 +404,7 @@ Value list_as_vector(Value list) {
 
 Value list_as_bag(Value list) {
   Value b = instance_new(interp.class_Bag, nil);
-  slot_set(b, kContentSlot, list);
+  slot_set(b, kCollectionContent, list);
   return b;
 }
 
@@ -416,7 +414,7 @@ Value list_as_set(Value list) {
   ListBuilder out;
   for (Value l = list; is_pair(l); l = cdr(l))
     if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
-  slot_set(s, kContentSlot, out.head);
+  slot_set(s, kCollectionContent, out.head);
   return s;
 }
 

@@ -2,7 +2,7 @@
 //
 // A code object is an object whose slots are instruction words: the opcode
 // in the low 16 bits of one slot, then its operand slots. The machine works
-// on the evaluator's data and return stacks; its registers (current
+// on the data and return stacks of core/machine.h; its registers (current
 // procedure, environment, instruction index, frame) live in the interpreter
 // state and are saved on the return stack by every call into it.
 #pragma once
