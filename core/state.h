@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,28 @@
 #include "core/value.h"
 
 class Host;
+
+// The state of a module outside the core: a struct the module defines,
+// declared here without its body, made on the module's first use and
+// destroyed with the interpreter. Only the module sees the fields.
+template <typename T>
+class ModuleSlot {
+ public:
+  T& operator*() {
+    if (!p_) p_ = Owner(new T(), [](void* p) { delete static_cast<T*>(p); });
+    return *static_cast<T*>(p_.get());
+  }
+  T* operator->() { return &**this; }
+
+ private:
+  using Owner = std::unique_ptr<void, void (*)(void*)>;
+  Owner p_{nullptr, nullptr};
+};
+
+// Modules of the library with state of their own.
+struct SystemState;  // library/collections/system.cpp
+struct PathState;    // library/paths/paths.cpp
+struct FilePortState;  // library/ports/file.cpp
 
 struct Cell {
   uint32_t w0;   // car, low half of a double, or the class
@@ -165,6 +188,11 @@ struct Interp {
   std::vector<std::pair<int, void (*)()>> abort_steps;  // module steps of the abort, by step
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
   uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin
+
+  // Modules outside the core, each in a slot of its own (the GUI's too).
+  ModuleSlot<SystemState> system;
+  ModuleSlot<PathState> paths;
+  ModuleSlot<FilePortState> file_ports;
 };
 
 extern Interp interp;

@@ -20,12 +20,14 @@
 #include "library/ports/filestreams.h"
 #include "library/ports/ports.h"
 
+struct FilePortState {
+  Value sym_eof = nil;  // what gets answers at the end
+};
+
 namespace {
 
 // fgets with a limit of 255 bytes keeps at most 254 characters.
 constexpr int kLineLimit = 255;
-
-Value sym_eof = nil;
 
 // The stream of an open port. A ref that names no live stream (a copied
 // port whose stream was closed, or one Zub code forged) counts as closed.
@@ -55,7 +57,7 @@ Value file_read_line(FileStream& s) {
     line[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  if (n == 0) return sym_eof;
+  if (n == 0) return interp.file_ports->sym_eof;
   line[n] = '\0';
   return string_from_cstr(line);
 }
@@ -261,7 +263,7 @@ void port_close_all() {
 }
 
 void file_init() {
-  symbol_intern_root(&sym_eof, "eof");
+  symbol_intern_root(&interp.file_ports->sym_eof, "eof");
   file_fill_table(interp.class_File);
   file_register_methods();
   interp.file_open_read = file_open_read;
