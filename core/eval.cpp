@@ -282,14 +282,7 @@ void eval_abort_step() { vm_reset(); }
 
 }  // namespace
 
-// Registering twice is harmless: a step already there is not added again.
-void eval_abort_step_once(AbortStep step, void (*fn)()) {
-  for (const auto& e : interp.abort_steps)
-    if (e.second == fn) return;
-  abort_step_add(step, fn);
-}
-
-void eval_init() { eval_abort_step_once(kAbortStepMachine, eval_abort_step); }
+void eval_init() { abort_step_add(kAbortStepMachine, eval_abort_step); }
 
 void eval_set_vm_run(VmRunFn run) { vm_run_fn = run; }
 

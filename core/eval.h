@@ -45,9 +45,6 @@ void push_evaluated_args_after(Value first, Value list, Value env);
 // Registers the evaluator's abort step (machine reset); once per interpreter.
 void eval_init();
 
-// abort_step_add, unless the step is registered already.
-void eval_abort_step_once(AbortStep step, void (*fn)());
-
 // The bytecode machine's entry, set by the machine when it exists: runs a
 // code object with the arguments and count already on the data stack.
 using VmRunFn = Value (*)(Value code, Value env);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/charclass.h"  // reader and ports
+#include "core/hooks.h"
 #include "core/value.h"
 
 class Host;
@@ -152,8 +153,6 @@ struct Interp {
   Value class_PortClass = nil, class_ConsoleClass = nil, class_Port = nil, class_Console = nil;
   Value class_File = nil, class_TextPort = nil;
   Value console_in = nil, console_out = nil;  // the two standard consoles
-  Value (*file_open_read)(Value name) = nullptr;  // set by the file ports
-  Value (*reader_collections[3])(Value list) = {};  // #( #[ #{: list_as_vector, _bag, _set
 
   // Lists, numbers, strings and characters (library/lists, numbers, strings, chars).
   uint32_t random_state = 1;  // the generator's state: 1 at start, never reseeded
@@ -163,7 +162,6 @@ struct Interp {
   std::array<std::string, 10> loaded_libraries;  // the files loadlibrary took, in load order
   int16_t loaded_library_count = 0;
   char media_reply[100] = {};  // mciSend's reply buffer, kept from one command to the next
-  const char* (*help_path_convert)(Value name, Value who) = nullptr;  // the search paths' conversion
   Value sym_fail = nil, sym_distincts = nil;
 
   // Collector (gc.cpp).
@@ -185,9 +183,11 @@ struct Interp {
   int32_t error_depth = 0;  // > 0 while an error line is being written
   int32_t abort_stage = 0;  // 1 while the abort writes its line, 2 while it runs its steps
   std::string init_file;    // empty: "init.zub"
-  std::vector<std::pair<int, void (*)()>> abort_steps;  // module steps of the abort, by step
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
   uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin
+
+  // What the modules handed over (hooks.h).
+  Hooks hooks;
 
   // Modules outside the core, each in a slot of its own (the GUI's too).
   ModuleSlot<SystemState> system;

@@ -16,8 +16,6 @@
 
 namespace {
 
-TypeSharedHandlers shared;
-
 constexpr int kContentSlot = 3;
 
 Value sel(const char* name) { return symbol_intern(name); }
@@ -321,10 +319,10 @@ void types_register_abstract_new() {
 
 void types_register_numbers() {
   method_register(interp.class_Smallint, "show", kSubr1, native_erase(types_show_only));
-  if (!shared.number_to_string) return;
-  subr_register("number->string", kSubr1, shared.number_to_string);
-  method_register(interp.class_Smallint, "asString", kSubr1, shared.number_to_string);
-  method_register(interp.class_Float, "asString", kSubr1, shared.number_to_string);
+  if (!interp.hooks.type_shared.number_to_string) return;
+  subr_register("number->string", kSubr1, interp.hooks.type_shared.number_to_string);
+  method_register(interp.class_Smallint, "asString", kSubr1, interp.hooks.type_shared.number_to_string);
+  method_register(interp.class_Float, "asString", kSubr1, interp.hooks.type_shared.number_to_string);
 }
 
 void types_register_lists() {
@@ -341,7 +339,7 @@ void types_register_lists() {
       M("detect", kSubr2, list_detect),
   };
   register_methods(interp.class_List, list_rows);
-  if (shared.item) method_register(interp.class_List, "at", kSubr2, shared.item);
+  if (interp.hooks.type_shared.item) method_register(interp.class_List, "at", kSubr2, interp.hooks.type_shared.item);
   const NativeRow list_rows2[] = {
       M("asVector", kSubr1, list_as_vector_m),
       M("list->vector", kSubr1, list_as_vector_m),
@@ -379,14 +377,14 @@ void types_register_nil_collection() {
       M("list-ref", kSubr2, list_ref),
   };
   register_methods(interp.class_NilObject, nil_rows);
-  if (shared.copy_list) method_register(interp.class_NilObject, "copy", kSubr1, shared.copy_list);
+  if (interp.hooks.type_shared.copy_list) method_register(interp.class_NilObject, "copy", kSubr1, interp.hooks.type_shared.copy_list);
   const NativeRow list_rows[] = {
       M("list-tail", kSubr2, list_tail),
       M("last-pair", kSubr1, list_last_pair),
       M("list-ref", kSubr2, list_ref),
   };
   register_methods(interp.class_List, list_rows);
-  if (shared.copy_list) method_register(interp.class_List, "copy", kSubr1, shared.copy_list);
+  if (interp.hooks.type_shared.copy_list) method_register(interp.class_List, "copy", kSubr1, interp.hooks.type_shared.copy_list);
 }
 
 #undef M
@@ -430,8 +428,6 @@ void types_show_header(Value v) {
   printer_print_line(class_of(v));
 }
 
-void types_set_shared_handlers(const TypeSharedHandlers& h) { shared = h; }
-
 void types_init_methods() {
   sel("equal?");
   sel("includes?");
@@ -450,7 +446,8 @@ void types_init_methods() {
   types_register_lists();
   types_register_nil_collection();
   method_register(interp.class_ExternalObject, "show", kSubr1, native_erase(external_show));
-  reader_set_collection_maker(kReaderVector, list_as_vector);
-  reader_set_collection_maker(kReaderBag, list_as_bag);
-  reader_set_collection_maker(kReaderSet, list_as_set);
+  auto& makers = interp.hooks.reader_collections;
+  hook_set(makers[kReaderVector], list_as_vector, "reader_collections");
+  hook_set(makers[kReaderBag], list_as_bag, "reader_collections");
+  hook_set(makers[kReaderSet], list_as_set, "reader_collections");
 }

@@ -30,9 +30,6 @@ struct VmOp {
 };
 extern const VmOp kVmOps[kVmOpcodeCount];
 
-// The primitives the library handed over (never null once booted).
-extern VmPrimitives vm_prims;
-
 [[noreturn]] void vm_data_empty();
 [[noreturn]] void vm_data_full();
 [[noreturn]] void vm_return_full();

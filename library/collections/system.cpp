@@ -53,5 +53,5 @@ void system_init() {
   system_property_set(print_for_read, nil);
   system_property_set(symbol_intern("system-type"), symbol_intern("Windows"));
   paths_init();
-  help_init(path_convert);
+  help_init();
 }

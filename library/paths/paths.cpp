@@ -124,7 +124,7 @@ void paths_init() {
   symbol_intern_root(&st.sym_path, "path");
   st.sym_convert_path = symbol_intern("convertPath");
   system_property_set(st.sym_path, instance_make(interp.class_Dictionary, nil));
-  interp.help_path_convert = path_convert;
+  hook_set(interp.hooks.help_path_convert, path_convert, "help_path_convert");
   static const NativeRow rows[] = {
       ROW("setPath", kSubr2, path_set),
       ROW("getPath", kSubr1, path_get),

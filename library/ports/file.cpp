@@ -266,6 +266,6 @@ void file_init() {
   symbol_intern_root(&interp.file_ports->sym_eof, "eof");
   file_fill_table(interp.class_File);
   file_register_methods();
-  interp.file_open_read = file_open_read;
+  hook_set(interp.hooks.file_open_read, file_open_read, "file_open_read");
   abort_step_add(kAbortStepFiles, port_close_all);
 }

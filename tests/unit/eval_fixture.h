@@ -85,9 +85,6 @@ class Evaluating : public Started {
  protected:
   void SetUp() override {
     Started::SetUp();
-    eval_init();
-    forms_init();
-    control_init();
     calls().clear();
     const struct {
       const char* name;
