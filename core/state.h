@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/charclass.h"  // reader and ports
+#include "core/handles.h"
 #include "core/hooks.h"
 #include "core/value.h"
 
@@ -185,6 +186,9 @@ struct Interp {
   std::string init_file;    // empty: "init.zub"
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
   uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin
+
+  // The native resources Zub code holds handles to (handles.cpp).
+  HandleTable handles;
 
   // What the modules handed over (hooks.h).
   Hooks hooks;

@@ -32,8 +32,7 @@ constexpr int kLineLimit = 255;
 // The stream of an open port. A ref that names no live stream (a copied
 // port whose stream was closed, or one Zub code forged) counts as closed.
 FileStream& file_stream(Value port, Value op) {
-  Value ref = slot(port, kPortRef);
-  FileStream* s = is_cell(ref) && cell_type(ref) == kExternal ? filestream_find(cell(ref).w1) : nullptr;
+  FileStream* s = filestream_find(handle_of(slot(port, kPortRef)));
   if (!s) port_fail(port, ErrorMessage[kErrPortClosed], op);
   return *s;
 }
@@ -178,7 +177,7 @@ void file_open_stream(Value port, Value mode) {
   uint32_t handle = filestream_add(stream.release(), mode_text.find('b') == std::string::npos);
   if (handle == 0) file_cannot_open(name);
   try {
-    slot_set(port, kPortRef, make_external(handle));
+    slot_set(port, kPortRef, handle_external(handle));
   } catch (...) {
     filestream_close(handle, false);
     throw;
@@ -197,7 +196,7 @@ Value file_open(Value port, Value mode) {
 Value file_close(Value port) {
   port_check_status(port, interp.sym_close);
   file_stream(port, interp.sym_close);
-  uint32_t handle = cell(slot(port, kPortRef)).w1;
+  uint32_t handle = handle_of(slot(port, kPortRef));
   bool flush = slot(port, kPortMode) != interp.mode_read_string;
   critical_run([&] { filestream_close(handle, flush); });
   slot_set(port, kPortStatus, nil);
