@@ -1,6 +1,8 @@
 #include "library/library.h"
 
 #include "core/boot.h"
+#include "core/errors.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/typemethods.h"
 #include "core/vm.h"
@@ -46,8 +48,6 @@ void library_builtins_init() {
            "vm_prims");
 }
 
-}  // namespace
-
 void library_boot_register() {
   boot_step_add(kBootDictionary, dictionary_init_at);
   boot_step_add(kBootCollections, collections_init);
@@ -59,4 +59,17 @@ void library_boot_register() {
   boot_step_add(kBootArrays, arrays_init);
   boot_step_add(kBootPorts, library_ports_init);
   boot_step_add(kBootMatcher, match_init);
+}
+
+}  // namespace
+
+int zub_start(Host& host, int argc, const char* const* argv) {
+  interp.host = &host;
+  library_boot_register();
+  try {
+    toplevel_catch([&] { main_init(argc, argv); });
+  } catch (const ProgramExit& e) {
+    return e.status;
+  }
+  return -1;
 }

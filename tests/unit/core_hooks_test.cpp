@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/hooks.h"
 #include "core/state.h"
+#include "library/library.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -59,6 +62,25 @@ TEST_F(Started, SecondRegistrationOfAStepIsRefused) {
   size_t steps = interp.hooks.abort_steps.size();
   expect_refused(host, [] { abort_step_add(kAbortStepPorts, step_a); }, "abort_step_add");
   EXPECT_EQ(interp.hooks.abort_steps.size(), steps);
+}
+
+void step_b() { calls.push_back(2); }
+void step_c() { calls.push_back(3); }
+
+// What a program does: its own registrants first, then the start.
+TEST(Hooks, RegistrantsOfAStepRunInRegistrationOrder) {
+  ASSERT_EQ(::chdir(test_directory().c_str()), 0);
+  std::ofstream(test_directory() + "/init.zub", std::ios::binary) << "";
+  interp_reset();
+  calls.clear();
+  boot_step_add(kBootWindows, step_b);
+  boot_step_add(kBootMatcher, step_c);
+  boot_step_add(kBootWindows, step_a);
+  TestHost host;
+  const char* words[] = {"zubw", "-h20000"};
+  ASSERT_EQ(zub_start(host, 2, words), -1) << host.boot_text;
+  EXPECT_EQ(calls, (std::vector<int>{3, 2, 1}));  // the matcher's step comes first
+  EXPECT_EQ(host.terminal.find("**BUG"), std::string::npos) << host.terminal;
 }
 
 }  // namespace
