@@ -1,8 +1,6 @@
 #include "core/errors.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "core/host.h"
 #include "core/output.h"
