@@ -318,14 +318,16 @@ void types_register_abstract_new() {
 }
 
 void types_register_numbers() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   method_register(interp.class_Smallint, "show", kSubr1, native_erase(types_show_only));
-  if (!interp.hooks.type_shared.number_to_string) return;
-  subr_register("number->string", kSubr1, interp.hooks.type_shared.number_to_string);
-  method_register(interp.class_Smallint, "asString", kSubr1, interp.hooks.type_shared.number_to_string);
-  method_register(interp.class_Float, "asString", kSubr1, interp.hooks.type_shared.number_to_string);
+  if (!shared.number_to_string) return;
+  subr_register("number->string", kSubr1, shared.number_to_string);
+  method_register(interp.class_Smallint, "asString", kSubr1, shared.number_to_string);
+  method_register(interp.class_Float, "asString", kSubr1, shared.number_to_string);
 }
 
 void types_register_lists() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow list_rows[] = {
       M("show", kSubr1, list_show),
       M("list?", kSubr1, types_true),
@@ -339,7 +341,7 @@ void types_register_lists() {
       M("detect", kSubr2, list_detect),
   };
   register_methods(interp.class_List, list_rows);
-  if (interp.hooks.type_shared.item) method_register(interp.class_List, "at", kSubr2, interp.hooks.type_shared.item);
+  if (shared.item) method_register(interp.class_List, "at", kSubr2, shared.item);
   const NativeRow list_rows2[] = {
       M("asVector", kSubr1, list_as_vector_m),
       M("list->vector", kSubr1, list_as_vector_m),
@@ -357,6 +359,7 @@ void types_register_lists() {
 }
 
 void types_register_nil_collection() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow nil_rows[] = {
       M("list->string", kSubr1, empty_string),
       M("asString", kSubr1, empty_string),
@@ -377,14 +380,14 @@ void types_register_nil_collection() {
       M("list-ref", kSubr2, list_ref),
   };
   register_methods(interp.class_NilObject, nil_rows);
-  if (interp.hooks.type_shared.copy_list) method_register(interp.class_NilObject, "copy", kSubr1, interp.hooks.type_shared.copy_list);
+  if (shared.copy_list) method_register(interp.class_NilObject, "copy", kSubr1, shared.copy_list);
   const NativeRow list_rows[] = {
       M("list-tail", kSubr2, list_tail),
       M("last-pair", kSubr1, list_last_pair),
       M("list-ref", kSubr2, list_ref),
   };
   register_methods(interp.class_List, list_rows);
-  if (interp.hooks.type_shared.copy_list) method_register(interp.class_List, "copy", kSubr1, interp.hooks.type_shared.copy_list);
+  if (shared.copy_list) method_register(interp.class_List, "copy", kSubr1, shared.copy_list);
 }
 
 #undef M
