@@ -110,7 +110,8 @@ bool window_is(Hwnd h);
 int window_live_count();
 
 // Runs `destroy(obj)` once no dispatch or send is in progress (at once when
-// none is): frameworks free their window objects through it.
+// none is): frameworks free their window objects through it. It may run
+// while an exception unwinds, so it must not throw.
 void window_defer_delete(void (*destroy)(void*), void* obj);
 
 // ---- The tree.

@@ -138,9 +138,19 @@ Backend& backend();
 
 // Delivery (dispatch.cpp).
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
-struct DeliveryScope {
+// Counts a delivery under way. When the outermost one ends, windows
+// destroyed meanwhile are freed; when it ends by an exception (an abort
+// unwinding through the procedures) the mouse capture goes too, since the
+// code that would have released it will not run.
+class DeliveryScope {
+ public:
   DeliveryScope();
   ~DeliveryScope();
+  DeliveryScope(const DeliveryScope&) = delete;
+  DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+ private:
+  int unwinding_;  // exceptions in flight when the delivery started
 };
 
 // Queue (queue.cpp).

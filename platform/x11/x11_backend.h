@@ -21,9 +21,7 @@ struct X11PixelFormat {
 // A framebuffer pixel (0x00RRGGBB) in the visual's layout.
 uint32_t x11_pixel(const X11PixelFormat& f, uint32_t rgb);
 
-// Text at the edge: Windows ANSI to UTF-8, and a keysym to the Windows ANSI
-// byte it types (0: none).
-std::string x11_ansi_to_utf8(const std::string& ansi);
+// The Windows ANSI byte a keysym types (0: none).
 uint8_t x11_keysym_to_ansi(unsigned long keysym);
 // The virtual key of a keysym that is not a character (0: none), and of a
 // character key by its unshifted keysym (0: none).

@@ -407,8 +407,7 @@ TEST(x11_pixels, EachVisualLayoutGetsItsChannelsWhereItsMasksSay) {
   for (const Case& c : cases) EXPECT_EQ(x11_pixel(c.f, c.rgb), c.want) << std::hex << c.rgb;
 }
 
-TEST(x11_text, AnsiTextAndKeysymsCrossTheEdgeIntact) {
-  EXPECT_EQ(x11_ansi_to_utf8("d\xE9mo \x80 \x93ok\x94"), "d\xC3\xA9mo \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D");
+TEST(x11_text, KeysymsCrossTheEdgeIntact) {
   EXPECT_EQ(x11_keysym_to_ansi(XK_eacute), 0xE9);
   EXPECT_EQ(x11_keysym_to_ansi(XK_EuroSign), 0x80);
   EXPECT_EQ(x11_keysym_to_ansi(0x1000153), 0x9C);  // oe ligature, as Unicode
