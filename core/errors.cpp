@@ -1,6 +1,5 @@
 #include "core/errors.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,13 +186,6 @@ Value error_info3(Value a, Value b, Value c) {
 
 void out_of_cells() { error_signal("eval", msg::kOutOfCells, nil); }
 
-void abort_step_add(AbortStep step, void (*fn)()) {
-  auto& steps = interp.abort_steps;
-  auto at = std::upper_bound(steps.begin(), steps.end(), static_cast<int>(step),
-                             [](int s, const std::pair<int, void (*)()>& e) { return s < e.first; });
-  steps.insert(at, {static_cast<int>(step), fn});
-}
-
 void abort_to_toplevel() {
   // A failure while the abort writes its line, or while it runs its steps,
   // comes back here: the line then goes straight to the terminal, and steps
@@ -209,7 +201,7 @@ void abort_to_toplevel() {
   }
   interp.abort_stage = 2;
   if (!steps_started)
-    for (const auto& e : interp.abort_steps) e.second();
+    for (const auto& e : interp.hooks.abort_steps) e.second();
   interp.in_event_callback = 0;
   interp.abort_requested = 0;
   if (interp.host) interp.host->menus_restore();

@@ -305,14 +305,7 @@ void eval_abort_step() { vm_reset(); }
 
 // ---- entries: eval, apply, funcall -----------------------------------------
 
-// Registering twice is harmless: a step already there is not added again.
-void eval_abort_step_once(AbortStep step, void (*fn)()) {
-  for (const auto& e : interp.abort_steps)
-    if (e.second == fn) return;
-  abort_step_add(step, fn);
-}
-
-void eval_init() { eval_abort_step_once(kAbortStepMachine, eval_abort_step); }
+void eval_init() { abort_step_add(kAbortStepMachine, eval_abort_step); }
 
 void eval_stack_check(Value what) {
   if (eval_stack_exhausted()) eval_stack_full(what);

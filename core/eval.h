@@ -39,8 +39,6 @@ void push_evaluated_args_after(Value first, Value list, Value env);
 // Registers the evaluator's abort step (machine reset); once per interpreter.
 void eval_init();
 
-// abort_step_add, unless the step is registered already.
-void eval_abort_step_once(AbortStep step, void (*fn)());
 
 // The native stack guard of every native recursion over Zub data: reports
 // "pile pleine lors de l'evaluation de" with what was being worked on.

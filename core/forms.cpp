@@ -64,7 +64,7 @@ Value forms_lambda_list_check(Value params) {
 }
 
 void forms_init() {
-  eval_abort_step_once(kAbortStepCatchChain, forms_abort_step);
+  abort_step_add(kAbortStepCatchChain, forms_abort_step);
   symbol_intern("define");
   symbol_intern("symbolconc");
   symbol_intern("lthrow");

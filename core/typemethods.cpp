@@ -16,7 +16,6 @@
 
 namespace {
 
-TypeSharedHandlers shared;
 
 Value sel(const char* name) { return symbol_intern(name); }
 bool truthy(Value v) { return !is_nil(v); }
@@ -318,6 +317,7 @@ void types_register_abstract_new() {
 }
 
 void types_register_numbers() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   register_method(interp.class_Smallint, NATIVE_ROW("show", kSubr1, types_show_only));
   if (!shared.number_to_string) return;
   subr_register("number->string", kSubr1, shared.number_to_string);
@@ -326,6 +326,7 @@ void types_register_numbers() {
 }
 
 void types_register_lists() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow list_rows[] = {
       M("show", kSubr1, list_show),
       M("list?", kSubr1, types_true),
@@ -357,6 +358,7 @@ void types_register_lists() {
 }
 
 void types_register_nil_collection() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow nil_rows[] = {
       M("list->string", kSubr1, empty_string),
       M("asString", kSubr1, empty_string),
@@ -428,8 +430,6 @@ void types_show_header(Value v) {
   printer_print_line(class_of(v));
 }
 
-void types_set_shared_handlers(const TypeSharedHandlers& h) { shared = h; }
-
 void types_init_methods() {
   sel("equal?");
   sel("includes?");
@@ -448,7 +448,8 @@ void types_init_methods() {
   types_register_lists();
   types_register_nil_collection();
   register_method(interp.class_ExternalObject, NATIVE_ROW("show", kSubr1, external_show));
-  reader_set_collection_maker(kReaderVector, list_as_vector);
-  reader_set_collection_maker(kReaderBag, list_as_bag);
-  reader_set_collection_maker(kReaderSet, list_as_set);
+  auto& makers = interp.hooks.reader_collections;
+  hook_set(makers[kReaderVector], list_as_vector, "reader_collections");
+  hook_set(makers[kReaderBag], list_as_bag, "reader_collections");
+  hook_set(makers[kReaderSet], list_as_set, "reader_collections");
 }

@@ -13,17 +13,8 @@
 #include "core/symbols.h"
 #include "core/vm_internal.h"
 
-namespace {
-
-// Until the library hands over its operations, what is not a small integer
-// or a pair cannot be worked on.
-Value vm_missing1(Value a) { error_signal("interpret", kErrCannotApply, a); }
-Value vm_missing2(Value a, Value) { error_signal("interpret", kErrCannotApply, a); }
-
-}  // namespace
-
-VmPrimitives vm_prims{vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1, vm_missing2,
-                      vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1};
+Value vm_primitive_missing1(Value a) { error_signal("interpret", kErrCannotApply, a); }
+Value vm_primitive_missing2(Value a, Value) { error_signal("interpret", kErrCannotApply, a); }
 
 namespace {
 
@@ -156,8 +147,6 @@ void vm_undefined(uint32_t word) { error_signal("interpret", kVmUndefinedInstruc
 
 Value vm_sym_interpret() { return interp.sel_interpret; }
 Value vm_sym_lambda() { return interp.sym.lambda; }
-
-void vm_primitives_set(const VmPrimitives& primitives) { vm_prims = primitives; }
 
 void vm_init() {
   symbol_intern_root(&interp.sel_interpret, "interpret");

@@ -31,9 +31,6 @@ struct VmOp {
 };
 extern const VmOp kVmOps[kVmOpcodeCount];
 
-// The primitives the library handed over (never null once booted).
-extern VmPrimitives vm_prims;
-
 [[noreturn]] void vm_undefined(uint32_t word);
 
 // The next slot of the running code object. Its body may have moved since

@@ -227,41 +227,41 @@ void op_setvar(VmRun&, uint32_t) {
 bool vm_smalls(Value a, Value b) { return is_small(a) && is_small(b); }
 
 void op_plus(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) + small(b)) : vm_prims.add(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) + small(b)) : interp.hooks.vm_prims.add(a, b); });
 }
 void op_minus(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) - small(b)) : vm_prims.sub(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) - small(b)) : interp.hooks.vm_prims.sub(a, b); });
 }
 void op_times(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) {
-    return vm_smalls(a, b) ? integer_from_long(int32_t{small(a)} * small(b)) : vm_prims.mul(a, b);
+    return vm_smalls(a, b) ? integer_from_long(int32_t{small(a)} * small(b)) : interp.hooks.vm_prims.mul(a, b);
   });
 }
 void op_quotient(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) {
     if (vm_smalls(a, b) && small(b) != 0 && small(a) % small(b) == 0)
       return integer_from_long(int32_t{small(a)} / small(b));
-    return vm_prims.div(a, b);
+    return interp.hooks.vm_prims.div(a, b);
   });
 }
 void op_plus1(VmRun&, uint32_t) {
-  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) + 1) : vm_prims.incr(a); });
+  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) + 1) : interp.hooks.vm_prims.incr(a); });
 }
 void op_minus1(VmRun&, uint32_t) {
-  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) - 1) : vm_prims.decr(a); });
+  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) - 1) : interp.hooks.vm_prims.decr(a); });
 }
 
 void op_gt(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) > small(b)) : vm_prims.gt(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) > small(b)) : interp.hooks.vm_prims.gt(a, b); });
 }
 void op_lt(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) < small(b)) : vm_prims.lt(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) < small(b)) : interp.hooks.vm_prims.lt(a, b); });
 }
 void op_ge(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) >= small(b)) : vm_prims.ge(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) >= small(b)) : interp.hooks.vm_prims.ge(a, b); });
 }
 void op_le(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) <= small(b)) : vm_prims.le(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) <= small(b)) : interp.hooks.vm_prims.le(a, b); });
 }
 
 void op_eq(VmRun&, uint32_t) {
@@ -271,10 +271,10 @@ void op_neq(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) { return vm_truth(a != b); });
 }
 void op_eqv(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return a == b ? interp.sym_true : vm_prims.eqv(a, b); });
+  vm_binary([](Value a, Value b) { return a == b ? interp.sym_true : interp.hooks.vm_prims.eqv(a, b); });
 }
 void op_neqv(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return a == b ? nil : vm_prims.neqv(a, b); });
+  vm_binary([](Value a, Value b) { return a == b ? nil : interp.hooks.vm_prims.neqv(a, b); });
 }
 void op_null(VmRun&, uint32_t) {
   vm_unary([](Value a) { return vm_truth(is_nil(a)); });
@@ -282,8 +282,8 @@ void op_null(VmRun&, uint32_t) {
 
 // ---- pairs -----------------------------------------------------------------
 
-Value vm_car(Value x) { return is_pair(x) ? car(x) : vm_prims.car(x); }
-Value vm_cdr(Value x) { return is_pair(x) ? cdr(x) : vm_prims.cdr(x); }
+Value vm_car(Value x) { return is_pair(x) ? car(x) : interp.hooks.vm_prims.car(x); }
+Value vm_cdr(Value x) { return is_pair(x) ? cdr(x) : interp.hooks.vm_prims.cdr(x); }
 
 void op_car(VmRun&, uint32_t) { vm_unary(vm_car); }
 void op_cdr(VmRun&, uint32_t) { vm_unary(vm_cdr); }
