@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/demo/demo.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -264,12 +265,16 @@ int main(int argc, char** argv) {
   Hwnd h = window_create("ZubDemo", "Zub - d\xE9monstration de la couche graphique",
                          WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 660, 480, 0, bar);
   if (!h) return 1;
+  Hwnd controls = demo_controls_window();
+  if (!controls) return 1;
   if (headless_active()) {
     headless_pump();
     headless_click(window_client_to_screen(h, {480, 255}));
     headless_pump();
-    bool ok = headless_snapshot(h, out);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", out.c_str());
+    std::string out2 = out.substr(0, out.rfind('.')) + "_controls.png";
+    bool ok = headless_snapshot(h, out) && headless_snapshot(controls, out2);
+    std::printf("%s %s %s\n", ok ? "wrote" : "could not write", out.c_str(), out2.c_str());
+    window_destroy(controls);
     window_destroy(h);
     return ok ? 0 : 1;
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/internal.h"
 #include "platform/gdi.h"
 #include "platform/window/internal.h"
 
@@ -159,6 +160,7 @@ using namespace win;
 LResult window_def_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   WindowRec* w = get(h);
   if (!w) return 0;
+  if (ctl::scroll_window_message(h, msg, wp, lp)) return 0;  // a press on the window's own bars
   switch (msg) {
     case WM_NCCREATE:
       return on_nccreate(w, lp);

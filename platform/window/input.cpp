@@ -52,7 +52,9 @@ static WindowRec* mouse_target(Point pt, int* hit) {
     *hit = static_cast<int>(deliver(w, WM_NCHITTEST, 0, make_point_lparam(pt.x, pt.y), true));
     w = get(h);
     if (!w || *hit != HTTRANSPARENT) break;
-    w = get(w->parent);
+    // See-through: the window behind it gets the mouse, else the parent.
+    WindowRec* behind = w->parent ? get(window_behind(w, pt)) : nullptr;
+    w = behind ? behind : get(w->parent);
   }
   return (w && *hit != HTNOWHERE && *hit != HTERROR) ? w : nullptr;
 }

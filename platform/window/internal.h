@@ -19,6 +19,13 @@ struct ClassRec {
   int windows = 0;  // live windows of the class
 };
 
+// The numbers of a scroll bar: a window's own two bars and a scroll bar
+// control's (SB_CTL) are kept with the window.
+struct ScrollState {
+  int min = 0, max = 100, pos = 0;
+  bool disabled = false;  // shown without a thumb, not taking presses
+};
+
 struct WindowRec {
   Hwnd self = 0;
   ClassRec* cls = nullptr;
@@ -44,6 +51,7 @@ struct WindowRec {
   bool active_caption = false;
   Rect restore;                  // frame before minimising or maximising
   std::unique_ptr<Surface> fb;   // top-level windows only
+  std::array<ScrollState, 3> scroll;  // SB_HORZ, SB_VERT, SB_CTL
 };
 
 // One queued message; the pool is a singly linked list of free nodes, so a
@@ -185,6 +193,9 @@ WindowRec* top_of(WindowRec* w);
 bool shown(const WindowRec* w);
 bool within(const WindowRec* ancestor, Hwnd h);  // h is the ancestor or below it  // it and its ancestors visible, none minimised
 void send_minmax(WindowRec* w, MinMaxInfo* mmi);
+// The window under a point among the siblings behind w (0: none), for a
+// window that lets the mouse through (HTTRANSPARENT).
+Hwnd window_behind(WindowRec* w, Point screen);
 std::vector<Hwnd>& siblings_of(WindowRec* w);
 void configure_surface(WindowRec* w);
 

@@ -1,5 +1,6 @@
 // The look of a window's frame: border, caption with its boxes, menu bar
-// and the scroll bar strips, drawn in the system colours.
+// and the scroll bars, drawn in the system colours.
+#include "platform/controls/internal.h"
 #include "platform/gdi.h"
 #include "platform/window/internal.h"
 
@@ -64,17 +65,6 @@ static void draw_menu_bar(uint32_t dc, const WindowRec* w, Rect bar) {
   }
 }
 
-static void draw_scroll_strip(uint32_t dc, Rect r, bool vertical) {
-  gdi_fill_rect(dc, r, colour(COLOR_SCROLLBAR));
-  int s = vertical ? r.width() : r.height();
-  Rect a = vertical ? Rect{r.left, r.top, r.right, r.top + s} : Rect{r.left, r.top, r.left + s, r.bottom};
-  Rect b = vertical ? Rect{r.left, r.bottom - s, r.right, r.bottom} : Rect{r.right - s, r.top, r.right, r.bottom};
-  for (Rect box : {a, b}) {
-    gdi_fill_rect(dc, box, colour(COLOR_BTNFACE));
-    gdi_frame_rect(dc, box, colour(COLOR_WINDOWFRAME));
-  }
-}
-
 }  // namespace win
 
 void win::nonclient_paint(WindowRec* w) {
@@ -95,12 +85,7 @@ void win::nonclient_paint(WindowRec* w) {
   int cap = frame_caption(w->style);
   if (cap) draw_caption(dc, w, Rect{b, b, W - b, b + cap});
   if (has_menu_bar(w)) draw_menu_bar(dc, w, Rect{b, b + cap, W - b, client.top});
-  if (w->style & WS_VSCROLL)
-    draw_scroll_strip(dc, Rect{client.right, client.top, W - b, client.bottom}, true);
-  if (w->style & WS_HSCROLL)
-    draw_scroll_strip(dc, Rect{client.left, client.bottom, client.right, H - b}, false);
-  if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
-    gdi_fill_rect(dc, Rect{client.right, client.bottom, W - b, H - b}, colour(COLOR_BTNFACE));
+  ctl::scroll_paint_window_bars(w, dc);
   window_release_dc(w->self, dc);
 }
 

@@ -195,6 +195,42 @@ enum : unsigned {
   MB_ICONASTERISK = 0x0040,
 };
 
+// ---- Controls: button, static, scroll bar and list box styles (plain
+// numbers, so they combine with the window styles).
+constexpr uint32_t BS_PUSHBUTTON = 0x00;
+constexpr uint32_t BS_DEFPUSHBUTTON = 0x01;
+constexpr uint32_t BS_CHECKBOX = 0x02;
+constexpr uint32_t BS_AUTOCHECKBOX = 0x03;
+constexpr uint32_t BS_RADIOBUTTON = 0x04;
+constexpr uint32_t BS_3STATE = 0x05;
+constexpr uint32_t BS_AUTO3STATE = 0x06;
+constexpr uint32_t BS_GROUPBOX = 0x07;
+constexpr uint32_t BS_AUTORADIOBUTTON = 0x09;
+constexpr uint32_t BS_OWNERDRAW = 0x0B;
+constexpr uint32_t BS_LEFTTEXT = 0x20;
+
+constexpr uint32_t SS_LEFT = 0x00;
+constexpr uint32_t SS_CENTER = 0x01;
+constexpr uint32_t SS_RIGHT = 0x02;
+constexpr uint32_t SS_ICON = 0x03;
+constexpr uint32_t SS_SIMPLE = 0x0B;
+constexpr uint32_t SS_LEFTNOWORDWRAP = 0x0C;
+constexpr uint32_t SS_NOPREFIX = 0x80;
+
+constexpr uint32_t SBS_HORZ = 0x00;
+constexpr uint32_t SBS_VERT = 0x01;
+
+constexpr uint32_t LBS_NOTIFY = 0x0001;
+constexpr uint32_t LBS_SORT = 0x0002;
+constexpr uint32_t LBS_NOREDRAW = 0x0004;
+constexpr uint32_t LBS_HASSTRINGS = 0x0040;
+constexpr uint32_t LBS_USETABSTOPS = 0x0080;
+constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr uint32_t LBS_DISABLENOSCROLL = 0x1000;
+constexpr uint32_t LBS_STANDARD = 0x00A00003;  // notify, sort, vertical bar, border
+
+// ---- End of the control styles.
+
 // ---- Peek options.
 enum : unsigned { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001, PM_NOYIELD = 0x0002 };
 

@@ -1,4 +1,5 @@
 // The module's one state object, start-up and reset.
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window/internal.h"
@@ -72,6 +73,7 @@ void window_system_reset() {
   s.caret = Caret{};
   menus_reset();
   accels_reset();
+  controls_register();  // the system's own classes outlive nothing but come back at once
 }
 
 void window_system_init(std::unique_ptr<Backend> b) {
