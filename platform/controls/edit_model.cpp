@@ -121,7 +121,8 @@ void EditModel::word_at(uint32_t pos, uint32_t* start, uint32_t* end) const {
   uint32_t ls = line_start(line), le = line_end(line);
   auto word = [&](uint32_t i) { return edit_is_word_byte(static_cast<uint8_t>(text_[i])); };
   uint32_t at = pos;
-  if ((at >= le || !word(at)) && at > ls && word(at - 1)) at = at - 1;  // just after a word
+  bool blank = at >= le || klass(text_[at]) == Klass::blank;
+  if (blank && at > ls && word(at - 1)) at = at - 1;  // just after a word
   if (at >= le) {
     *start = *end = pos;
     return;
