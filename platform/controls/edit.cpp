@@ -734,6 +734,17 @@ LResult edit_message(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   }
 }
 
+// In a dialog, a multi-line control takes every key but Escape, and Enter
+// only with ES_WANTRETURN (else Enter is the default button's).
+LResult dialog_code(Hwnd h, const Msg* m) {
+  LResult code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+  if (!multiline(h)) return code;
+  bool key = m && m->message == WM_KEYDOWN;
+  if (key && m->wparam == VK_ESCAPE) return code;
+  if (key && m->wparam == VK_RETURN && !(control_style(h) & ES_WANTRETURN)) return code;
+  return code | DLGC_WANTALLKEYS;
+}
+
 LResult on_create(Hwnd h, LParam lp) {
   auto e = std::make_unique<Edit>();
   uint32_t style = control_style(h);
@@ -793,8 +804,7 @@ LResult edit_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       if (alive(h)) update_bars(h);
       if (alive(h)) window_invalidate(h, nullptr, false);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | (multiline(h) ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: return dialog_code(h, reinterpret_cast<const Msg*>(lp));
     case WM_SETFOCUS: return on_focus(h, true);
     case WM_KILLFOCUS: return on_focus(h, false);
     case WM_KEYDOWN: return on_key(h, wp, lp);

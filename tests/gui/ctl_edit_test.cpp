@@ -93,6 +93,14 @@ TEST_F(ctl_edit, TypingEnterAndBackspaceEditTheTextOnceEach) {
   EXPECT_EQ(text(h), "ab\r\nc");
   press(VK_BACK, HEADLESS_ALT);
   EXPECT_EQ(text(h), "ab\tc");
+  // What a dialog leaves to the control.
+  Msg enter{h, WM_KEYDOWN, VK_RETURN, 0};
+  auto code = [](Hwnd c, const Msg* m) { return msg_send(c, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m)); };
+  const LResult base = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+  EXPECT_EQ(code(h, nullptr), base | DLGC_WANTALLKEYS);
+  EXPECT_EQ(code(h, &enter), base);
+  Hwnd wants = make(kMulti | ES_WANTRETURN, "", {10, 150, 200, 190}, 32);
+  EXPECT_EQ(code(wants, &enter), base | DLGC_WANTALLKEYS);
   // A single-line control ignores Enter and Tab characters.
   Hwnd one = make(ES_AUTOHSCROLL, "x", {10, 120, 200, 140}, 31);
   window_set_focus(one);
@@ -100,6 +108,7 @@ TEST_F(ctl_edit, TypingEnterAndBackspaceEditTheTextOnceEach) {
   press(VK_RETURN);
   msg_send(one, WM_CHAR, '\t', 1);
   EXPECT_EQ(text(one), "x");
+  EXPECT_EQ(code(one, nullptr), base);
 }
 
 TEST_F(ctl_edit, ShiftAndCtrlWithArrowsMoveAndSelect) {
