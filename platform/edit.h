@@ -25,7 +25,9 @@ constexpr uint32_t ES_WANTRETURN = 0x1000;
 // ---- Messages.
 enum : uint32_t {
   EM_GETSEL = WM_USER + 0x00,  // MAKELONG(start, end)
-  EM_SETSEL = WM_USER + 0x01,  // lp MAKELONG(start, end), end -1: the end; wp != 0: no scrolling
+  // lp MAKELONG(start, end): end -1 is the end, start -1 removes the
+  // selection; wp != 0: the caret is not scrolled into view.
+  EM_SETSEL = WM_USER + 0x01,
   EM_GETRECT = WM_USER + 0x02,  // lp: Rect* that gets the formatting rectangle
   EM_LINESCROLL = WM_USER + 0x06,  // lp MAKELONG(lines down, characters right), signed
   EM_GETMODIFY = WM_USER + 0x08,

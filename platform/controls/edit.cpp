@@ -658,6 +658,7 @@ void set_tabs(Hwnd h, WParam count, LParam lp) {
   measure_font(h, *e);
   window_invalidate(h, nullptr, false);
   update_bars(h);
+  place_caret(h);
 }
 
 bool set_text(Hwnd h, std::string_view text) {
@@ -684,8 +685,8 @@ LResult get_text(const Edit& e, WParam size, LParam lp) {
 LResult set_sel_message(Hwnd h, WParam wp, LParam lp) {
   Edit* e = edit(h);
   uint32_t start = lparam_lo(lp), end = lparam_hi(lp);
-  if (end == 0xFFFF) end = e->m.length();
-  if (start == 0xFFFF) start = e->m.length();
+  if (start == 0xFFFF) start = end = e->m.caret();  // no selection, the caret stays
+  else if (end == 0xFFFF) end = e->m.length();
   select(h, start, end, wp == 0);
   return 1;
 }

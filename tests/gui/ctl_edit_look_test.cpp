@@ -85,6 +85,21 @@ TEST_F(ctl_edit_look, TheSelectionHidesWithoutTheFocusUnlessNoHideSel) {
   EXPECT_NE(caret_owner(), plain);
 }
 
+TEST_F(ctl_edit_look, EnChangeComesOnceTheScreenShowsTheChange) {
+  Hwnd h = control("EDIT", "", ES_MULTILINE | WS_BORDER, {10, 10, 200, 40}, 1);
+  window_set_focus(h);
+  headless_pump();
+  int ink_update = -1, ink_change = -1;
+  on_notice = [&](const Notice& n) {
+    Surface s = headless_capture(h, true);
+    if (n.hi == EN_UPDATE) ink_update = count_px(s, s.bounds(), px(COLOR_WINDOWTEXT));
+    if (n.hi == EN_CHANGE) ink_change = count_px(s, s.bounds(), px(COLOR_WINDOWTEXT));
+  };
+  msg_send(h, WM_CHAR, 'W', 1);
+  EXPECT_GE(ink_update, 0);
+  EXPECT_GT(ink_change, ink_update + 5);  // the W's strokes
+}
+
 TEST_F(ctl_edit_look, SnapshotsWithBothBarsFocusedAndNot) {
   Hwnd h = control("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
                    {10, 10, 330, 200}, 1);

@@ -196,6 +196,8 @@ TEST_F(ctl_edit, SelectionMessagesClampAndPositionsPast64KGoThrough32BitCalls) {
   EXPECT_EQ(sel(h), std::make_pair(3u, 5u));
   msg_send(h, EM_SETSEL, 0, sel_lp(4, 2));  // the caret at the second
   EXPECT_EQ(sel(h), std::make_pair(2u, 4u));
+  msg_send(h, EM_SETSEL, 0, sel_lp(-1, 0));  // no selection, the caret where it was
+  EXPECT_EQ(sel(h), std::make_pair(2u, 2u));
 
   std::string big;
   for (int i = 0; i < 7000; ++i) big += "line " + std::to_string(i % 10) + "...\r\n";  // 11 bytes a line
@@ -249,7 +251,7 @@ TEST_F(ctl_edit, TheCapacityTakesWhatFitsAndSaysSo) {
   edit_set_capacity_for_tests(8);
   Hwnd h = make(kMulti, "12345");
   window_set_focus(h);
-  msg_send(h, EM_SETSEL, 0, sel_lp(-1, -1));
+  msg_send(h, EM_SETSEL, 0, sel_lp(5, 5));
   headless_pump();
   notices.clear();
   type("abcde");
@@ -260,7 +262,7 @@ TEST_F(ctl_edit, TheCapacityTakesWhatFitsAndSaysSo) {
   EXPECT_EQ(text(h), "12345abc");
   EXPECT_EQ(msg_send(h, WM_SETTEXT, 0, reinterpret_cast<LParam>("1")), 1);
   msg_send(h, EM_LIMITTEXT, 3);
-  msg_send(h, EM_SETSEL, 0, sel_lp(-1, -1));
+  msg_send(h, EM_SETSEL, 0, sel_lp(1, 1));
   msg_send(h, EM_REPLACESEL, 0, reinterpret_cast<LParam>("xyz"));
   EXPECT_EQ(text(h), "1xy");
   msg_send(h, EM_LIMITTEXT, 0);  // back to the capacity
@@ -377,11 +379,52 @@ TEST_F(ctl_edit, TheClipboardCutsCopiesPastesAndUndoes) {
   msg_send(h, WM_PASTE);
   EXPECT_EQ(text(h), "one");
   clipboard_close();
-  msg_send(h, EM_SETSEL, 0, sel_lp(-1, -1));
+  msg_send(h, EM_SETSEL, 0, sel_lp(3, 3));
   notices.clear();
   msg_send(h, WM_PASTE);
   EXPECT_EQ(text(h), "onea\r\nb\r\nc\r\n");
   EXPECT_EQ(count(EN_CHANGE), 1);
+}
+
+TEST_F(ctl_edit, FocusFontAndTabStopsReshapeTheControl) {
+  Hwnd h = make(kMulti, "a\tb\r\nsecond");
+  window_set_focus(h);
+  EXPECT_EQ(commands(EN_SETFOCUS).size(), 1u);
+  window_set_focus(parent);
+  EXPECT_EQ(commands(EN_KILLFOCUS).size(), 1u);
+  EXPECT_EQ(caret_owner(), 0u);
+  window_set_focus(h);
+  TextMetrics tm;
+  {
+    uint32_t dc = gdi_dc_create_memory(0);
+    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
+    gdi_text_metrics(dc, &tm);
+    gdi_dc_delete(dc);
+  }
+  // The default stops are 8 average widths apart; set ones are in quarters.
+  msg_send(h, EM_SETSEL, 0, sel_lp(2, 2));
+  EXPECT_EQ(caret_get_pos(), (Point{1 + 8 * tm.ave_char_width, 0}));
+  int stop = 12;
+  msg_send(h, EM_SETTABSTOPS, 1, reinterpret_cast<LParam>(&stop));
+  EXPECT_EQ(caret_get_pos(), (Point{1 + 3 * tm.ave_char_width, 0}));
+  // A larger font: the lines and the caret follow.
+  LogFont lf;
+  lf.height = tm.height * 2;
+  uint32_t font = gdi_font_create(lf);
+  msg_send(h, WM_SETFONT, font, 1);
+  EXPECT_EQ(msg_send(h, WM_GETFONT), static_cast<LResult>(font));
+  uint32_t dc = gdi_dc_create_memory(0);
+  gdi_select_object(dc, font);
+  TextMetrics big;
+  gdi_text_metrics(dc, &big);
+  gdi_dc_delete(dc);
+  msg_send(h, EM_SETSEL, 0, sel_lp(6, 6));
+  EXPECT_EQ(caret_get_pos().y, big.height);
+  Rect r;
+  msg_send(h, EM_GETRECT, 0, reinterpret_cast<LParam>(&r));
+  EXPECT_EQ(r, (Rect{1, 0, window_get_client_rect(h).right - 1, window_get_client_rect(h).bottom}));
+  window_destroy(h);
+  gdi_object_delete(font);
 }
 
 TEST(clipboard, OpeningIsExclusiveAndTextStopsAtItsNul) {
