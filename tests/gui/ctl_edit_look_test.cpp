@@ -2,39 +2,11 @@
 // colour, the selection in the highlight colours, the caret where the
 // selection ends, the selection hidden without the focus unless
 // ES_NOHIDESEL, and both bars. Snapshots are written to look at.
-#include <cstring>
-
-#include "ctl_fixture.h"
-#include "platform/edit.h"
+#include "edit_fixture.h"
 
 namespace wintest {
 
-class ctl_edit_look : public CtlTest {
- protected:
-  static int width_of(const char* s) {
-    uint32_t dc = gdi_dc_create_memory(0);
-    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
-    int w = gdi_text_extent(dc, s, static_cast<int>(std::strlen(s))).cx;
-    gdi_dc_delete(dc);
-    return w;
-  }
-  static int line_height() {
-    uint32_t dc = gdi_dc_create_memory(0);
-    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
-    TextMetrics tm;
-    gdi_text_metrics(dc, &tm);
-    gdi_dc_delete(dc);
-    return tm.height;
-  }
-  // Pixels of one colour in a rectangle of a capture.
-  static int count_px(const Surface& s, Rect r, uint32_t px) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += s.at(x, y) == px;
-    return n;
-  }
-  static uint32_t px(int color) { return pixel_from_color(gdi_sys_color(color)); }
-};
+using ctl_edit_look = EditTest;
 
 TEST_F(ctl_edit_look, SelectionAndCaretAtTheirPixels) {
   Hwnd h = control("EDIT", "abc def\r\nsecond", ES_MULTILINE | WS_BORDER, {10, 10, 210, 80}, 1);

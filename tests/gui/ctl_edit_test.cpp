@@ -1,22 +1,19 @@
 // Edit controls driven as a user and a program drive them: keys, the
 // mouse, the EM_* messages and their 32-bit companions, notifications, the
 // clipboard, and what the control shows.
-#include <cstring>
-
-#include "ctl_fixture.h"
+#include "edit_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/controls/edit_model.h"
-#include "platform/edit.h"
 
 namespace wintest {
 
 constexpr uint32_t kMulti = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
 
-class ctl_edit : public CtlTest {
+class ctl_edit : public EditTest {
  protected:
   void TearDown() override {
     edit_set_capacity_for_tests(0);
-    CtlTest::TearDown();
+    EditTest::TearDown();
   }
   Hwnd make(uint32_t style, const char* text = "", Rect r = {10, 10, 250, 110}, uint16_t id = 30) {
     Hwnd h = control("EDIT", text, style | WS_BORDER, r, id);
@@ -31,21 +28,6 @@ class ctl_edit : public CtlTest {
     return {s, e};
   }
   static LParam sel_lp(int start, int end) { return make_lparam(static_cast<uint16_t>(start), static_cast<uint16_t>(end)); }
-  static int line_height() {
-    uint32_t dc = gdi_dc_create_memory(0);
-    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
-    TextMetrics tm;
-    gdi_text_metrics(dc, &tm);
-    gdi_dc_delete(dc);
-    return tm.height;
-  }
-  static int width_of(const char* s) {
-    uint32_t dc = gdi_dc_create_memory(0);
-    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
-    int w = gdi_text_extent(dc, s, static_cast<int>(std::strlen(s))).cx;
-    gdi_dc_delete(dc);
-    return w;
-  }
   // The client point of a character's left half on a line (multi-line margin 1).
   static Point char_point(Hwnd h, int line, const char* before) {
     return at(h, 1 + width_of(before) + 1, line * line_height() + line_height() / 2);
@@ -394,13 +376,7 @@ TEST_F(ctl_edit, FocusFontAndTabStopsReshapeTheControl) {
   EXPECT_EQ(commands(EN_KILLFOCUS).size(), 1u);
   EXPECT_EQ(caret_owner(), 0u);
   window_set_focus(h);
-  TextMetrics tm;
-  {
-    uint32_t dc = gdi_dc_create_memory(0);
-    gdi_select_object(dc, gdi_stock_object(SYSTEM_FONT));
-    gdi_text_metrics(dc, &tm);
-    gdi_dc_delete(dc);
-  }
+  TextMetrics tm = metrics();
   // The default stops are 8 average widths apart; set ones are in quarters.
   msg_send(h, EM_SETSEL, 0, sel_lp(2, 2));
   EXPECT_EQ(caret_get_pos(), (Point{1 + 8 * tm.ave_char_width, 0}));
@@ -413,11 +389,7 @@ TEST_F(ctl_edit, FocusFontAndTabStopsReshapeTheControl) {
   uint32_t font = gdi_font_create(lf);
   msg_send(h, WM_SETFONT, font, 1);
   EXPECT_EQ(msg_send(h, WM_GETFONT), static_cast<LResult>(font));
-  uint32_t dc = gdi_dc_create_memory(0);
-  gdi_select_object(dc, font);
-  TextMetrics big;
-  gdi_text_metrics(dc, &big);
-  gdi_dc_delete(dc);
+  TextMetrics big = metrics(font);
   msg_send(h, EM_SETSEL, 0, sel_lp(6, 6));
   EXPECT_EQ(caret_get_pos().y, big.height);
   Rect r;
