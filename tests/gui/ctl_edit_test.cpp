@@ -399,6 +399,63 @@ TEST_F(ctl_edit, FocusFontAndTabStopsReshapeTheControl) {
   gdi_object_delete(font);
 }
 
+TEST_F(ctl_edit, ADragPastTheBottomKeepsScrolling) {
+  std::string t;
+  for (int i = 0; i < 50; ++i) t += "row " + std::to_string(i) + "\r\n";
+  Hwnd h = make(kMulti | WS_VSCROLL, t.c_str());
+  headless_mouse_down(char_point(h, 0, ""));
+  headless_pump();
+  Rect frame = window_get_rect(h);
+  headless_mouse_move(Point{frame.left + 20, frame.bottom + 10});
+  headless_pump();
+  int after_move = static_cast<int>(msg_send(h, EM_GETFIRSTVISIBLELINE));
+  EXPECT_EQ(after_move, 1);
+  headless_clock_advance(500);  // held still below the control
+  headless_pump();
+  int later = static_cast<int>(msg_send(h, EM_GETFIRSTVISIBLELINE));
+  EXPECT_GT(later, after_move);
+  headless_mouse_up(Point{frame.left + 20, frame.bottom + 10});
+  headless_pump();
+  EXPECT_EQ(window_get_capture(), 0u);
+  uint32_t start = 0, end = 0;
+  edit_get_sel(h, &start, &end);
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(static_cast<int32_t>(msg_send(h, EM_LINEFROMCHAR, end)),
+            later + window_get_client_rect(h).height() / line_height() - 1);
+  headless_clock_advance(500);
+  headless_pump();
+  EXPECT_EQ(msg_send(h, EM_GETFIRSTVISIBLELINE), later);  // the drag is over
+}
+
+TEST_F(ctl_edit, TextComesOutWholeOrAsMuchAsTheBufferHolds) {
+  Hwnd h = make(kMulti, "abc\r\ndef");
+  char buf[5];
+  EXPECT_EQ(msg_send(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LParam>(buf)), 4);
+  EXPECT_STREQ(buf, "abc\r");
+  EXPECT_EQ(window_get_text(h), "abc\r\ndef");
+  Hwnd token = static_cast<Hwnd>(msg_send(h, EM_GETHANDLE));
+  EXPECT_NE(token, 0u);
+  EXPECT_EQ(edit_text(token), "abc\r\ndef");
+  ASSERT_TRUE(edit_set_text(h, std::string("a\0b", 3)));  // any bytes
+  EXPECT_EQ(edit_text(h), std::string_view("a\0b", 3));
+}
+
+TEST_F(ctl_edit, AParentMayDestroyTheControlWhileItNotifies) {
+  for (uint16_t code : {EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_SETFOCUS}) {
+    Hwnd h = make(kMulti, "x");
+    msg_send(h, EM_LIMITTEXT, 2);
+    on_notice = [&](const Notice& n) {
+      if (n.hi == code && window_is(h)) window_destroy(h);
+    };
+    window_set_focus(h);
+    if (window_is(h)) msg_send(h, EM_SETSEL, 0, sel_lp(1, 1));
+    if (window_is(h)) msg_send(h, WM_CHAR, 'y', 1);
+    if (window_is(h)) msg_send(h, WM_CHAR, 'z', 1);
+    EXPECT_FALSE(window_is(h)) << code;
+    on_notice = nullptr;
+  }
+}
+
 TEST(clipboard, OpeningIsExclusiveAndTextStopsAtItsNul) {
   headless_init();
   Hwnd a = window_create("STATIC", "", WS_POPUP, 0, 0, 10, 10);
