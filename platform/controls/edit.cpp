@@ -321,11 +321,15 @@ void selection_moved(Hwnd h, uint32_t old0, uint32_t old1, bool scroll) {
   place_caret(h);
 }
 
+// The new selection is on the screen when this returns, so a program may
+// show it for a moment (a matching parenthesis) without going back to the
+// message loop.
 void select(Hwnd h, uint32_t anchor, uint32_t caret, bool scroll = true) {
   Edit* e = edit(h);
   uint32_t s0 = e->m.sel_start(), s1 = e->m.sel_end();
   e->m.set_selection(anchor, caret);
   selection_moved(h, s0, s1, scroll);
+  if (alive(h)) window_update(h);
 }
 
 void changed(Hwnd h, bool fits, uint32_t lines_before) {

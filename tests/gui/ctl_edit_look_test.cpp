@@ -70,6 +70,19 @@ TEST_F(ctl_edit_look, EnChangeComesOnceTheScreenShowsTheChange) {
   msg_send(h, WM_CHAR, 'W', 1);
   EXPECT_GE(ink_update, 0);
   EXPECT_GT(ink_change, ink_update + 5);  // the W's strokes
+  // A selection made then is shown at once, before the loop runs again.
+  int lit = -1;
+  on_notice = [&](const Notice& n) {
+    if (n.hi != EN_CHANGE) return;
+    msg_send(h, EM_SETSEL, 0, make_lparam(0, 1));
+    Surface s = headless_capture(h, true);
+    lit = count_px(s, s.bounds(), px(COLOR_HIGHLIGHT));
+    msg_send(h, EM_SETSEL, 0, make_lparam(2, 2));
+  };
+  msg_send(h, WM_CHAR, ')', 1);
+  EXPECT_GT(lit, 20);
+  Surface s = headless_capture(h, true);
+  EXPECT_EQ(count_px(s, s.bounds(), px(COLOR_HIGHLIGHT)), 0);
 }
 
 TEST_F(ctl_edit_look, SnapshotsWithBothBarsFocusedAndNot) {
