@@ -85,6 +85,28 @@ TEST_F(ctl_edit_look, EnChangeComesOnceTheScreenShowsTheChange) {
   EXPECT_EQ(count_px(s, s.bounds(), px(COLOR_HIGHLIGHT)), 0);
 }
 
+TEST_F(ctl_edit_look, TheParentChoosesTheColours) {
+  uint32_t yellow = gdi_brush_create_solid(rgb(255, 255, 0));
+  int asked = 0;
+  extra = [&](uint32_t msg, WParam wp, LParam lp, LResult* r) {
+    if (msg != WM_CTLCOLOR || lparam_hi(lp) != CTLCOLOR_EDIT) return false;
+    ++asked;
+    gdi_set_text_color(static_cast<uint32_t>(wp), rgb(255, 0, 0));
+    *r = static_cast<LResult>(yellow);
+    return true;
+  };
+  Hwnd h = control("EDIT", "MMM", ES_MULTILINE, {10, 10, 200, 40}, 1);
+  headless_pump();
+  EXPECT_GT(asked, 0);
+  Surface s = headless_capture(h, true);
+  EXPECT_EQ(s.at(150, 20), 0x00FFFF00u);
+  EXPECT_GT(count_px(s, s.bounds(), 0x00FF0000u), 10);
+  EXPECT_EQ(count_px(s, s.bounds(), px(COLOR_WINDOWTEXT)), 0);
+  window_destroy(h);
+  extra = nullptr;
+  gdi_object_delete(yellow);
+}
+
 TEST_F(ctl_edit_look, SnapshotsWithBothBarsFocusedAndNot) {
   Hwnd h = control("EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_HSCROLL,
                    {10, 10, 330, 200}, 1);
