@@ -12,6 +12,10 @@
 namespace plat {
 
 // ---- Styles (plain numbers, so they combine with the window styles).
+// Without ES_AUTOHSCROLL a single-line control takes only the text that
+// fits its width, and without ES_AUTOVSCROLL a multi-line one only the
+// lines that fit its height (EN_MAXTEXT tells of the rest). Lines are
+// never wrapped.
 constexpr uint32_t ES_LEFT = 0x0000;
 constexpr uint32_t ES_MULTILINE = 0x0004;
 constexpr uint32_t ES_UPPERCASE = 0x0008;

@@ -376,8 +376,42 @@ std::string cased(Hwnd h, std::string s) {
   return s;
 }
 
+int text_width(const Edit& e, std::string_view t, int x = 0) {
+  for (char c : t) x = advance(e, x, c);
+  return x;
+}
+
+// What of `text` a control that does not scroll can show: a single line
+// without ES_AUTOHSCROLL takes what fits its width, many lines without
+// ES_AUTOVSCROLL only the lines that fit its height. One line takes no
+// line break at all.
+std::string_view what_fits(Hwnd h, const Edit& e, std::string_view text) {
+  uint32_t style = control_style(h);
+  const EditModel& m = e.m;
+  if (!multiline(h)) {
+    text = text.substr(0, text.find_first_of("\r\n"));
+    if (style & ES_AUTOHSCROLL) return text;
+    std::string_view all = m.text();
+    int room = format_rect(h).width() - text_width(e, all.substr(m.sel_end()));
+    int x = text_width(e, all.substr(0, m.sel_start()));
+    size_t n = 0;
+    while (n < text.size() && (x = advance(e, x, text[n])) <= room) ++n;
+    return text.substr(0, n);
+  }
+  if (style & ES_AUTOVSCROLL) return text;
+  uint32_t kept = m.line_count() - (m.line_from_pos(m.sel_end()) - m.line_from_pos(m.sel_start()));
+  uint32_t vis = visible_lines(h, e);
+  int64_t more = int64_t{vis} - kept;  // line breaks that may still come
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' || more-- > 0) continue;
+    return text.substr(0, (i > 0 && text[i - 1] == '\r') ? i - 1 : i);
+  }
+  return text;
+}
+
 void insert(Hwnd h, std::string_view text, EditModel::Kind kind) {
-  change(h, [&](EditModel& m) { return m.replace_selection(text, kind); });
+  std::string_view piece = what_fits(h, *edit(h), text);
+  change(h, [&](EditModel& m) { return m.replace_selection(piece, kind) && piece.size() == text.size(); });
 }
 
 // ---- The clipboard.

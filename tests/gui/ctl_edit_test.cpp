@@ -252,6 +252,35 @@ TEST_F(ctl_edit, TheCapacityTakesWhatFitsAndSaysSo) {
   EXPECT_EQ(text(h), "1xy01234");
 }
 
+TEST_F(ctl_edit, WithoutAutoScrollOnlyWhatShowsGoesIn) {
+  int w = width_of("MMMM");
+  Hwnd one = make(0, "", {10, 10, 10 + w + 4 + 2, 30});  // room for four M, border and margins
+  window_set_focus(one);
+  notices.clear();
+  type("MMMMMM");
+  EXPECT_EQ(text(one), "MMMM");
+  EXPECT_EQ(count(EN_MAXTEXT), 2);
+  msg_send(one, EM_SETSEL, 0, sel_lp(0, 2));
+  msg_send(one, EM_REPLACESEL, 0, reinterpret_cast<LParam>("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"));
+  EXPECT_LT(text(one).size(), 30u);
+  EXPECT_EQ(text(one).substr(text(one).size() - 2), "MM");
+  // A single line takes no line break, even with room to scroll.
+  Hwnd wide = make(ES_AUTOHSCROLL, "", {10, 40, 200, 60}, 31);
+  msg_send(wide, EM_REPLACESEL, 0, reinterpret_cast<LParam>("first\r\nsecond"));
+  EXPECT_EQ(text(wide), "first");
+  // Many lines without ES_AUTOVSCROLL stop at the last line that shows.
+  Hwnd many = make(ES_MULTILINE, "", {10, 70, 200, 70 + 3 * line_height() + 2}, 32);
+  msg_send(many, EM_REPLACESEL, 0, reinterpret_cast<LParam>("1\r\n2\r\n3\r\n4\r\n5"));
+  EXPECT_EQ(text(many), "1\r\n2\r\n3");
+  window_set_focus(many);
+  press(VK_RETURN);
+  EXPECT_EQ(text(many), "1\r\n2\r\n3");
+  press(VK_BACK);
+  press(VK_RETURN);  // the third line, empty now, is still the last that shows
+  type("x");
+  EXPECT_EQ(text(many), "1\r\n2\r\nx");
+}
+
 TEST_F(ctl_edit, APressPlacesTheCaretAndADragSelects) {
   Hwnd h = make(kMulti, "alpha beta\r\ngamma");
   headless_mouse_down(char_point(h, 0, "al"));
