@@ -364,6 +364,46 @@ TEST_F(ctl_edit, TheVerticalBarFollowsTheLines) {
   EXPECT_EQ(msg_send(h, EM_GETFIRSTVISIBLELINE), 0);
 }
 
+TEST_F(ctl_edit, TheHorizontalBarFollowsTheWidestLine) {
+  Hwnd h = make(kMulti | WS_HSCROLL, "short\r\nshort");
+  int lo = 0, hi = -1;
+  scroll_get_range(h, SB_HORZ, &lo, &hi);
+  EXPECT_EQ(hi, 0);
+  window_set_focus(h);
+  msg_send(h, EM_SETSEL, 0, sel_lp(5, 5));
+  type(std::string(60, 'w'));
+  scroll_get_range(h, SB_HORZ, &lo, &hi);
+  int client = window_get_client_rect(h).width();
+  EXPECT_GT(hi, width_of("wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww") - client);
+  EXPECT_GT(scroll_get_pos(h, SB_HORZ), 0);  // scrolled to keep the caret in view
+  press(VK_RETURN);  // a break after the widest line keeps it
+  int after_break = -1;
+  scroll_get_range(h, SB_HORZ, &lo, &after_break);
+  EXPECT_EQ(after_break, hi);
+  press(VK_BACK, HEADLESS_ALT);  // undo: the long line goes
+  EXPECT_EQ(text(h), "short\r\nshort");
+  scroll_get_range(h, SB_HORZ, &lo, &hi);
+  EXPECT_EQ(hi, 0);
+  EXPECT_EQ(scroll_get_pos(h, SB_HORZ), 0);
+}
+
+TEST_F(ctl_edit, TheBarScalesWhenTheLinesOutnumberItsRange) {
+  Hwnd h = make(kMulti | WS_VSCROLL);
+  std::string t;
+  for (int i = 0; i < 40000; ++i) t += "\r\n";
+  edit_set_text(h, t);
+  int lo = 0, hi = 0;
+  scroll_get_range(h, SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 32767);
+  int rows = window_get_client_rect(h).height() / line_height();
+  msg_send(h, WM_VSCROLL, SB_THUMBPOSITION, make_lparam(16384, 0));
+  int top = static_cast<int>(msg_send(h, EM_GETFIRSTVISIBLELINE));
+  EXPECT_NEAR(top, (40001 - rows) / 2, 2);
+  msg_send(h, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(msg_send(h, EM_GETFIRSTVISIBLELINE), 40001 - rows);
+  EXPECT_EQ(scroll_get_pos(h, SB_VERT), 32767);
+}
+
 TEST_F(ctl_edit, TheClipboardCutsCopiesPastesAndUndoes) {
   Hwnd h = make(kMulti, "one two");
   window_set_focus(h);
