@@ -173,11 +173,11 @@ void widest_follow(Edit& e, const EditModel::Damage& d, int64_t lines_added) {
 void set_bar(Hwnd h, Edit& e, int bar, int max, int pos) {
   int range = std::max(0, max);
   int shown = range > kBarScale ? static_cast<int>(int64_t{pos} * kBarScale / range) : pos;
-  int top = std::min(range, kBarScale);
-  int want[3] = {top, shown, range == 0};
+  int most = std::min(range, kBarScale);
+  int want[3] = {most, shown, range == 0};
   if (std::equal(want, want + 3, e.bar_state[bar])) return;
   std::copy(want, want + 3, e.bar_state[bar]);
-  scroll_set_state_shown(h, bar, 0, top, shown, range == 0);
+  scroll_set_state_shown(h, bar, 0, most, shown, range == 0);
 }
 
 // From a bar position back to lines or pixels.
