@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/hooks.h"
 #include "core/value.h"
 
 enum ErrorIndex : int {
@@ -85,6 +86,9 @@ inline constexpr const char* kVmEnv = ", ENV:";
 inline constexpr const char* kVmInterpret = ">> Interpret\n";
 inline constexpr const char* kVmRegisters = "IP, CURPROC, ENV : %lu\n";
 inline constexpr const char* kVmStackSlot = "pile[%d] : ";
+
+// Registration refused.
+inline constexpr const char* kBugRegisteredTwice = "**BUG dans %s : deja enregistre\n";
 }  // namespace msg
 
 // Thrown by the abort; caught by the top-level catch point only.
@@ -104,7 +108,8 @@ struct ProgramExit {
 Value error_warn(Value name, const char* message, Value value);
 Value error_info(Value name, const char* message, Value value);
 
-// The three-value lines of zuberror, zubwarning and zubinfo.
+// The three-value lines of zuberror, zubwarning and zubinfo: the message b
+// is a Zub value; the warning and information lines answer c.
 [[noreturn]] void error_signal3(Value a, Value b, Value c);
 Value error_warn3(Value a, Value b, Value c);
 Value error_info3(Value a, Value b, Value c);
@@ -114,16 +119,6 @@ Value error_info3(Value a, Value b, Value c);
 
 // Aborts to the top level.
 [[noreturn]] void abort_to_toplevel();
-
-// The steps of the abort that belong to modules built on the core; each
-// module registers its own once. They run in the order of their step number.
-enum AbortStep : int {
-  kAbortStepPorts = 2,       // standard ports back
-  kAbortStepFiles = 3,       // open file ports closed
-  kAbortStepCatchChain = 4,  // catch chain emptied
-  kAbortStepMachine = 5,     // machine stacks and registers cleared
-};
-void abort_step_add(AbortStep step, void (*fn)());
 
 // Runs f under the top-level catch point: an abort ends f and returns false.
 template <typename F>

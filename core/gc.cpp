@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/classes.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/output.h"
@@ -32,7 +33,7 @@ std::vector<uint32_t>& gc_work() {
   return work;
 }
 
-bool gc_index_valid(uint32_t v) { return static_cast<int64_t>(v) < interp.cell_count + 10; }
+bool gc_index_valid(uint32_t v) { return static_cast<int64_t>(v) < interp.cell_count + kCellReserve; }
 
 void gc_trace(Value v) {
   char buf[256];
@@ -56,8 +57,8 @@ bool gc_is_byte_vector_class(Value cls) {
   if (is_nil(target)) return false;
   for (int depth = 0; depth < 256 && is_cell(cls) && gc_index_valid(cls.bits); ++depth) {
     if (cls == target) return true;
-    if (cell_type(cls) != kObject || body_slot_count(cls) <= 3) return false;
-    cls = slot(cls, 3);  // super
+    if (cell_type(cls) != kObject || body_slot_count(cls) <= kClassSuper) return false;
+    cls = slot(cls, kClassSuper);
   }
   return false;
 }

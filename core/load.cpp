@@ -22,8 +22,8 @@ std::string load_name_text(Value name) {
 }
 
 Value load_open(Value name) {
-  if (!interp.file_open_read) error_signal("read", kErrCannotOpenFile, name);
-  return interp.file_open_read(name);
+  if (!interp.hooks.file_open_read) error_signal("read", kErrCannotOpenFile, name);
+  return interp.hooks.file_open_read(name);
 }
 
 // Reads and evaluates up to the end of the current input port.

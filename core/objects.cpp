@@ -169,7 +169,8 @@ Value object_equal(Value a, Value b) {
 Value object_member(Value x, Value c) { return object_send1(c, symbol_intern("includes?"), x); }
 Value object_includes(Value, Value) { return nil; }
 
-// Builtins.
+// ---- builtins --------------------------------------------------------------
+
 Value object_is_objectp(Value x) { return object_is_object(x) ? x : nil; }
 Value object_is_class(Value x) {
   return object_is_object(x) && class_inherits(class_of(x), interp.class_Class) ? interp.class_Class : nil;
@@ -208,7 +209,8 @@ Value object_send_builtin(NativeSelf) {
   return object_send2(receiver, interp.sel_doesNotUnderstand, selector, cdr(cdr(args)));
 }
 
-// Class methods.
+// ---- class methods ---------------------------------------------------------
+
 Value class_add_method_m(Value cls, Value sel, Value m) { return add_method(cls, sel, m); }
 Value class_subclass_m(Value cls, Value name, Value slots) { return class_create(name, cls, class_of(cls), slots, nil); }
 Value class_slot_index_m(Value cls, Value name) { return make_small(class_slot_index(cls, name)); }

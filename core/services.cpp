@@ -112,7 +112,7 @@ const std::string& services_loaded_library(int i) { return interp.loaded_librari
 
 Value services_help(Value file, Value keyword) {
   Value who = symbol_intern("Help");
-  const char* converted = interp.help_path_convert ? interp.help_path_convert(file, who)
+  const char* converted = interp.hooks.help_path_convert ? interp.hooks.help_path_convert(file, who)
                                                    : services_string_arg("Help", file);
   std::string path = services_cut(converted, kHelpFileMax);
   std::string key = services_cut(services_string_arg("Help", keyword), kHelpKeywordMax);
@@ -132,8 +132,7 @@ Value services_mci_send(Value command) {
   return string_from_cstr(interp.media_reply);
 }
 
-void help_init(ServicesPathConvert convert) {
-  interp.help_path_convert = convert;
+void help_init() {
   static const NativeRow rows[] = {
       NATIVE_ROW("Help", kSubr2, services_help),
       NATIVE_ROW("mciSend", kSubr1, services_mci_send),

@@ -3,7 +3,7 @@
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/memory.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "core/symbols.h"
 
 namespace {
@@ -93,7 +93,7 @@ bool transf_special(Value cls, Value x, Value* out) {
 // Other pairs are copied: the car walked, and the cdr walked as a pair of its
 // own, iteratively along the list so that long bodies cost no native stack.
 Value transf_walk(Value cls, Value x) {
-  if (stack_low()) error_signal("eval", msg::kStackFull, x);
+  if (native_stack_low()) error_signal("eval", msg::kStackFull, x);
   if (!is_pair(x)) return x;
   ListBuilder out;
   while (is_pair(x)) {

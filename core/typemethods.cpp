@@ -16,9 +16,6 @@
 
 namespace {
 
-TypeSharedHandlers shared;
-
-constexpr int kContentSlot = 3;
 
 Value sel(const char* name) { return symbol_intern(name); }
 bool truthy(Value v) { return !is_nil(v); }
@@ -31,7 +28,7 @@ int list_count(Value l) {
 }
 
 
-// ---- the heap sort on the data stack -------------------------------------
+// ---- the heap sort on the data stack ---------------------------------------
 
 using Comparator = Value (*)(Value a, Value b, Value pred);
 
@@ -129,7 +126,7 @@ Value external_show(Value x) {
   return x;
 }
 
-// ---- small answers -----------------------------------------------------------
+// ---- small answers ---------------------------------------------------------
 
 Value types_true(Value) { return interp.sym_true; }
 Value types_nil1(Value) { return nil; }
@@ -320,6 +317,7 @@ void types_register_abstract_new() {
 }
 
 void types_register_numbers() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   register_method(interp.class_Smallint, NATIVE_ROW("show", kSubr1, types_show_only));
   if (!shared.number_to_string) return;
   subr_register("number->string", kSubr1, shared.number_to_string);
@@ -328,6 +326,7 @@ void types_register_numbers() {
 }
 
 void types_register_lists() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow list_rows[] = {
       M("show", kSubr1, list_show),
       M("list?", kSubr1, types_true),
@@ -359,6 +358,7 @@ void types_register_lists() {
 }
 
 void types_register_nil_collection() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow nil_rows[] = {
       M("list->string", kSubr1, empty_string),
       M("asString", kSubr1, empty_string),
@@ -406,7 +406,7 @@ Value list_as_vector(Value list) {
 
 Value list_as_bag(Value list) {
   Value b = instance_new(interp.class_Bag, nil);
-  slot_set(b, kContentSlot, list);
+  slot_set(b, kCollectionContent, list);
   return b;
 }
 
@@ -416,7 +416,7 @@ Value list_as_set(Value list) {
   ListBuilder out;
   for (Value l = list; is_pair(l); l = cdr(l))
     if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
-  slot_set(s, kContentSlot, out.head);
+  slot_set(s, kCollectionContent, out.head);
   return s;
 }
 
@@ -429,8 +429,6 @@ void types_show_header(Value v) {
   printer_output("| isa  : ", 0);
   printer_print_line(class_of(v));
 }
-
-void types_set_shared_handlers(const TypeSharedHandlers& h) { shared = h; }
 
 void types_init_methods() {
   sel("equal?");
@@ -450,7 +448,8 @@ void types_init_methods() {
   types_register_lists();
   types_register_nil_collection();
   register_method(interp.class_ExternalObject, NATIVE_ROW("show", kSubr1, external_show));
-  reader_set_collection_maker(kReaderVector, list_as_vector);
-  reader_set_collection_maker(kReaderBag, list_as_bag);
-  reader_set_collection_maker(kReaderSet, list_as_set);
+  auto& makers = interp.hooks.reader_collections;
+  hook_set(makers[kReaderVector], list_as_vector, "reader_collections");
+  hook_set(makers[kReaderBag], list_as_bag, "reader_collections");
+  hook_set(makers[kReaderSet], list_as_set, "reader_collections");
 }

@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/errors.h"
 #include "core/host.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "library/library.h"
 #include "platform/ansi.h"
 
@@ -31,14 +28,7 @@ class StdoutHost : public Host {
 
 int main(int argc, char** argv) {
   StdoutHost host;
-  interp.host = &host;
-  library_boot_register();
-  int status = 0;
-  try {
-    toplevel_catch([&] { main_init(argc, argv); });
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
+  int status = zub_start(host, argc, argv);
   std::fflush(stdout);
-  return status;
+  return status < 0 ? 0 : status;
 }

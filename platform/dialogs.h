@@ -110,8 +110,10 @@ class ModalScope {
 // its controls: Tab and Shift+Tab through the WS_TABSTOP controls, arrows
 // inside a WS_GROUP, Enter (the default push button, or IDOK), Escape
 // (IDCANCEL) and the '&' mnemonics of buttons and statics, as each control's
-// WM_GETDLGCODE allows. Answers whether it took the message (which is then
-// neither translated nor dispatched by the caller).
+// WM_GETDLGCODE allows. A press on the dialog is dispatched here, so the
+// default button look can follow the focus it moves. Answers whether it
+// took the message (which is then neither translated nor dispatched by the
+// caller).
 bool dialog_is_message(Hwnd dlg, const Msg& m);
 
 // ---- Items.

@@ -17,8 +17,8 @@
 namespace {
 
 bool truthy(Value v) { return !is_nil(v); }
-Value content(Value b) { return slot(b, kBagContent); }
-void set_content(Value b, Value l) { slot_set(b, kBagContent, l); }
+Value content(Value b) { return slot(b, kCollectionContent); }
+void set_content(Value b, Value l) { slot_set(b, kCollectionContent, l); }
 
 Value bag_add(Value b, Value x) {
   Value link = cons(x, nil);

@@ -12,19 +12,19 @@ static Value dictionary_assq(Value key, Value alist) {
 }
 
 Value dictionary_at(Value dict, Value key) {
-  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  Value pair = dictionary_assq(key, slot(dict, kCollectionContent));
   return is_nil(pair) ? nil : cdr(pair);
 }
 
 Value dictionary_atput(Value dict, Value key, Value value) {
-  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  Value pair = dictionary_assq(key, slot(dict, kCollectionContent));
   if (!is_nil(pair)) {
     set_cdr(pair, value);
     return value;
   }
   Value assoc = cons(key, value);
-  Value content = cons(assoc, slot(dict, kDictContent));
-  slot_set(dict, kDictContent, content);
+  Value content = cons(assoc, slot(dict, kCollectionContent));
+  slot_set(dict, kCollectionContent, content);
   return value;
 }
 

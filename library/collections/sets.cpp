@@ -12,21 +12,21 @@
 namespace {
 
 bool truthy(Value v) { return !is_nil(v); }
-Value content(Value b) { return slot(b, kBagContent); }
+Value content(Value b) { return slot(b, kCollectionContent); }
 Value includes_sel() { return symbol_intern("includes?"); }
 
 Value set_add(Value s, Value x) {
   if (!is_nil(list_memv(x, content(s)))) return x;
   Value link = cons(x, nil);
   if (is_pair(content(s))) list_nconc(content(s), link);
-  else slot_set(s, kBagContent, link);
+  else slot_set(s, kCollectionContent, link);
   return x;
 }
 
 Value set_add_first(Value s, Value x) {
   if (!is_nil(list_memv(x, content(s)))) return x;
   Value l = cons(x, content(s));
-  slot_set(s, kBagContent, l);
+  slot_set(s, kCollectionContent, l);
   return x;
 }
 
@@ -78,7 +78,7 @@ Value set_append(NativeSelf) {
       if (!truthy(object_send1(out.head, includes_sel(), car(p)))) out.add(car(p));
   }
   for (int i = 0; i < n; ++i) data_pop();
-  slot_set(result, kBagContent, out.head);
+  slot_set(result, kCollectionContent, out.head);
   return result;
 }
 

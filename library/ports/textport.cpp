@@ -12,8 +12,6 @@
 
 namespace {
 
-// Code addresses of the pane module, the same for every interpreter.
-TextPaneOps pane_ops{};
 
 Value textport_pane(Value port) { return slot(port, kPortRef); }
 
@@ -24,27 +22,27 @@ F pane_op(Value port, F op, const char* name) {
 }
 
 // The table: no checks, the raw pane operations.
-int textport_fn_getc(Value port) { return pane_op(port, pane_ops.getc, "getc")(textport_pane(port)) & 0xFF; }
+int textport_fn_getc(Value port) { return pane_op(port, interp.hooks.pane_ops.getc, "getc")(textport_pane(port)) & 0xFF; }
 
 void textport_fn_ungetc(Value port, Value c) {
   if (port_char_arg(c) == 0xFF) return;  // the end is never put back
-  pane_op(port, pane_ops.ungetc, "ungetc")(textport_pane(port), port_char_arg(c));
+  pane_op(port, interp.hooks.pane_ops.ungetc, "ungetc")(textport_pane(port), port_char_arg(c));
 }
 
 void textport_fn_puts(Value port, std::string_view text) {
-  pane_op(port, pane_ops.puts, "puts")(textport_pane(port), text);
+  pane_op(port, interp.hooks.pane_ops.puts, "puts")(textport_pane(port), text);
 }
 
 void textport_fn_putc(Value port, Value c) {
-  pane_op(port, pane_ops.putc, "putc")(textport_pane(port), port_char_arg(c));
+  pane_op(port, interp.hooks.pane_ops.putc, "putc")(textport_pane(port), port_char_arg(c));
 }
 
 std::string textport_fn_all(Value port) {
-  return pane_op(port, pane_ops.get_string_all, "getStringAll")(textport_pane(port));
+  return pane_op(port, interp.hooks.pane_ops.get_string_all, "getStringAll")(textport_pane(port));
 }
 
 std::string textport_fn_selection(Value port) {
-  return pane_op(port, pane_ops.get_string_selection, "getStringSelection")(textport_pane(port));
+  return pane_op(port, interp.hooks.pane_ops.get_string_selection, "getStringSelection")(textport_pane(port));
 }
 
 // The methods.
@@ -90,7 +88,7 @@ Value textport_putc(Value port, Value c) {
 
 Value textport_set_content(Value port, Value strings) {
   port_check_status(port, port_op("setContent"));
-  pane_op(port, pane_ops.set_content, "setContent")(textport_pane(port), strings);
+  pane_op(port, interp.hooks.pane_ops.set_content, "setContent")(textport_pane(port), strings);
   return port;
 }
 
@@ -103,8 +101,6 @@ Value textport_open(Value port, Value mode) {
 }
 
 }  // namespace
-
-void textport_set_pane_ops(const TextPaneOps& ops) { pane_ops = ops; }
 
 Value textport_new(Value pane) {
   Value port = instance_make(interp.class_TextPort, nil);

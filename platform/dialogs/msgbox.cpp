@@ -128,38 +128,59 @@ int button_width(Measure& m, int id, DialogBaseUnits u) {
   return std::max(r.width(), text + 2 * pad);
 }
 
+// The layout's fixed distances in pixels of the font.
+struct Spacing {
+  int mx, my;    // margins
+  int icon_w;    // the icon and the gap after it; 0 without an icon
+  int gap, bh;   // between buttons; a button's height
+};
+
+Spacing spacing(DialogBaseUnits u, bool icon) {
+  Rect margin = dialog_units_to_pixels(Rect{0, 0, kMarginX, kMarginY}, u);
+  Rect button = dialog_units_to_pixels(Rect{0, 0, kButtonGap, kButtonHeight}, u);
+  int icon_gap = dialog_units_to_pixels(Rect{0, 0, kIconGap, 0}, u).width();
+  return {margin.width(), margin.height(), icon ? ICON_SIZE + icon_gap : 0, button.width(), button.height()};
+}
+
+// What the box holds, measured: its text, its buttons, its caption.
+struct Contents {
+  Extent text;
+  std::vector<int> widths;  // of each button
+  int buttons_w = 0, caption_w = 0;
+};
+
+Contents measure(const Box& box, uint32_t font, DialogBaseUnits u, const Spacing& sp) {
+  Measure m(font);
+  Contents c;
+  Rect screen = window_backend().screen();
+  c.text = measure_text(m, box.info.text, screen.width() * kTextWidthNum / kTextWidthDen);
+  c.buttons_w = -sp.gap;
+  for (int i = 0; i < box.set->count; ++i) {
+    c.widths.push_back(button_width(m, box.set->ids[i], u));
+    c.buttons_w += c.widths.back() + sp.gap;
+  }
+  c.caption_w = m.text(box.info.caption, 0, DT_SINGLELINE | DT_NOPREFIX).cx + 2 * system_metric(SM_CYCAPTION);
+  return c;
+}
+
+// The icon and the text side by side, the buttons centred under them, the
+// box centred on the screen; what does not fit on it comes off the text.
 Layout lay_out(const Box& box, uint32_t font, uint32_t style) {
   DialogBaseUnits u = dialog_base_units(font);
-  Rect unit = dialog_units_to_pixels(Rect{0, 0, kMarginX, kMarginY}, u);
-  int mx = unit.width(), my = unit.height();
-  int icon_gap = dialog_units_to_pixels(Rect{0, 0, kIconGap, 0}, u).width();
-  Rect bsize = dialog_units_to_pixels(Rect{0, 0, kButtonGap, kButtonHeight}, u);
-  int gap = bsize.width(), bh = bsize.height();
-  Rect screen = window_backend().screen();
   bool icon = has_message_icon(box.info.style);
-  int icon_w = icon ? ICON_SIZE + icon_gap : 0;
+  Spacing sp = spacing(u, icon);
+  Contents c = measure(box, font, u, sp);
+  int content_h = std::max(c.text.cy, icon ? ICON_SIZE : 0);
+  int cw = std::max({2 * sp.mx + sp.icon_w + c.text.cx, 2 * sp.mx + c.buttons_w, c.caption_w});
+  int ch = 3 * sp.my + content_h + sp.bh;
 
-  Measure m(font);
-  Extent text = measure_text(m, box.info.text, screen.width() * kTextWidthNum / kTextWidthDen);
-  std::vector<int> widths;
-  int buttons_w = -gap;
-  for (int i = 0; i < box.set->count; ++i) {
-    widths.push_back(button_width(m, box.set->ids[i], u));
-    buttons_w += widths.back() + gap;
-  }
-  int caption_w = m.text(box.info.caption, 0, DT_SINGLELINE | DT_NOPREFIX).cx +
-                  2 * system_metric(SM_CYCAPTION);
-  int content_h = std::max(text.cy, icon ? ICON_SIZE : 0);
-  int cw = std::max({2 * mx + icon_w + text.cx, 2 * mx + buttons_w, caption_w});
-  int ch = 3 * my + content_h + bh;
-
-  // What does not fit on the screen comes off the text.
+  Rect screen = window_backend().screen();
   Rect frame = frame_around(Rect{0, 0, cw, ch}, style);
   int extra_w = std::max(0, frame.width() - screen.width());
   int extra_h = std::max(0, frame.height() - screen.height());
   cw -= extra_w;
   ch -= extra_h;
-  text.cx -= extra_w;
+  c.text.cx -= extra_w;
   content_h -= extra_h;
   frame = frame_around(Rect{0, 0, cw, ch}, style);
   int fx = screen.left + (screen.width() - frame.width()) / 2;
@@ -167,13 +188,13 @@ Layout lay_out(const Box& box, uint32_t font, uint32_t style) {
 
   Layout l;
   l.client = rect_offset(Rect{0, 0, cw, ch}, fx - frame.left, fy - frame.top);
-  l.icon = Point{mx, my};
-  int text_top = my + std::max(0, (content_h - text.cy) / 2);
-  l.text = Rect{mx + icon_w, text_top, mx + icon_w + text.cx, std::min(text_top + text.cy, my + content_h)};
-  int x = (cw - buttons_w) / 2, y = 2 * my + content_h;
-  for (int w : widths) {
-    l.buttons.push_back(Rect{x, y, x + w, y + bh});
-    x += w + gap;
+  l.icon = Point{sp.mx, sp.my};
+  int left = sp.mx + sp.icon_w, top = sp.my + std::max(0, (content_h - c.text.cy) / 2);
+  l.text = Rect{left, top, left + c.text.cx, std::min(top + c.text.cy, sp.my + content_h)};
+  int x = (cw - c.buttons_w) / 2, y = 2 * sp.my + content_h;
+  for (int w : c.widths) {
+    l.buttons.push_back(Rect{x, y, x + w, y + sp.bh});
+    x += w + sp.gap;
   }
   return l;
 }

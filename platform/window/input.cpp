@@ -191,7 +191,8 @@ static void on_char(const BackendEvent& e) {
 }  // namespace win
 
 bool win::close_allowed(WindowRec* w) {
-  if (w->cls->wc.style & CS_NOCLOSE) return false;
+  // A window disabled by a modal loop waits for its dialog.
+  if ((w->style & WS_DISABLED) || (w->cls->wc.style & CS_NOCLOSE)) return false;
   if (!w->sys_menu) return true;
   int st = menu_get_state(w->sys_menu, SC_CLOSE, MF_BYCOMMAND);
   return st < 0 || !(st & (MF_GRAYED | MF_DISABLED));

@@ -187,7 +187,8 @@ int frame_pressed_box(Hwnd h);  // HTMINBUTTON or HTMAXBUTTON held down on h, el
 LResult frame_nc_button_down(WindowRec* w, WParam hit, LParam screen_point);
 LResult frame_nc_double_click(WindowRec* w, WParam hit, LParam screen_point);
 LResult frame_syscommand(WindowRec* w, WParam cmd, LParam lp);
-// Whether the user may close the window (the system menu's Close, the class).
+// Whether the user may close the window (the system menu's Close, the
+// class, not while disabled).
 bool close_allowed(WindowRec* w);
 
 // Geometry (geometry.cpp).

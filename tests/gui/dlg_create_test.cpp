@@ -181,3 +181,33 @@ TEST_F(dlg_create, FocusComesBackToTheSameItemAfterAnotherWindowWasActive) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+TEST_F(dlg_create, PlacedInTheOwnersClientAreaOrOnTheScreen) {
+  Hwnd owner = top({200, 150, 600, 450});
+  DialogBaseUnits u = dialog_base_units(0);
+  Point at{round_div(40 * u.x, 4), round_div(40 * u.y, 8)};  // the template's 40,40
+  struct Case {
+    const char* name;
+    uint32_t style;
+    Hwnd owner;
+    Point client;
+  } cases[] = {
+      {"owner's client area", 0, owner, {200 + at.x, 150 + at.y}},
+      {"DS_ABSALIGN", DS_ABSALIGN, owner, at},
+      {"no owner", 0, 0, at},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogTemplate t = dialog("At", {}, WS_POPUP | WS_CAPTION | DS_MODALFRAME | c.style);
+    t.x = t.y = 40;
+    res_add_dialog(module, 205, t);
+    Hwnd d = dialog_create(module, 205, c.owner, dlg_test_proc);
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(window_client_to_screen(d, {0, 0}), c.client);
+    window_destroy(d);
+  }
+}
+
+}  // namespace wintest

@@ -279,3 +279,65 @@ TEST_F(dlg_manager, SnapshotOfTheDialog) {
 }
 
 }  // namespace wintest
+
+namespace wintest {
+
+// A control that keeps a selection (an edit field) has all of its text
+// selected when the keyboard brings the focus to it.
+using dlg_field = DlgTest;
+
+TEST_F(dlg_field, TabSelectsTheWholeTextOfAnEditField) {
+  WndClass wc;
+  wc.class_name = "Field";
+  wc.proc = [](Hwnd h, uint32_t msg, WParam wp, LParam lp) -> LResult {
+    if (msg == WM_GETDLGCODE) return DLGC_HASSETSEL | DLGC_WANTCHARS;
+    if (msg == WM_USER + 1) window_set_long(h, 0, lp);
+    return window_def_proc(h, msg, wp, lp);
+  };
+  wc.window_extra = 4;
+  ASSERT_NE(wclass_register(wc), 0);
+  res_add_dialog(module, 400,
+                 dialog("Field", {item("BUTTON", "&Go", 1, BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 40, 14),
+                                  item("Field", "text", 2, WS_TABSTOP, 10, 30, 60, 12)},
+                        WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE));
+  Hwnd d = dialog_create(module, 400, 0, dlg_test_proc);
+  Hwnd field = dialog_item(d, 2);
+  EXPECT_EQ(window_get_long(field, 0), 0);
+  headless_key_press(VK_TAB);
+  Msg m;
+  while (msg_peek(&m, 0, 0, 0, PM_REMOVE))
+    if (!dialog_is_message(d, m)) msg_dispatch(m);
+  EXPECT_EQ(window_get_focus(), field);
+  EXPECT_EQ(window_get_long(field, 0), make_lparam(0, 0x7FFF));
+}
+
+}  // namespace wintest
+
+namespace wintest {
+
+TEST_F(dlg_manager, NothingIsLeftOfADialogOrAMessageBoxOnceTheyAreGone) {
+  int windows = window_live_count(), menus = menu_live_count();
+  int fonts = gdi_live_count(GDI_KIND_FONT), brushes = gdi_live_count(GDI_KIND_BRUSH),
+      dcs = gdi_live_count(GDI_KIND_DC);
+  headless_set_modal_responder([&](Hwnd d) {
+    headless_pump();
+    if (message_box_info(d)) {
+      headless_key_press(VK_RETURN);
+      return;
+    }
+    window_get_system_menu(d, false);  // its own copy, to be freed with it
+    msg_post(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog_box(module, 300, 0, dlg_test_proc), IDOK);
+  EXPECT_EQ(message_box(0, "Gone?", nullptr, MB_OKCANCEL | MB_ICONHAND), IDOK);
+  Hwnd d = open();
+  headless_pump();
+  window_destroy(d);
+  EXPECT_EQ(window_live_count(), windows);
+  EXPECT_EQ(menu_live_count(), menus);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_FONT), fonts);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_BRUSH), brushes);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_DC), dcs);
+}
+
+}  // namespace wintest

@@ -181,6 +181,22 @@ TEST_F(dlg_modal_owner, TaskModalDisablesEveryTopLevelWindowAndOnlyThoseItEnable
   EXPECT_EQ(disabled_tops(), std::vector<Hwnd>{off}) << "what was disabled before stays so";
 }
 
+TEST_F(dlg_modal_owner, ASystemModalTemplateDisablesEveryWindow) {
+  Hwnd second = top({500, 100, 700, 200});
+  window_set_focus(edit);
+  windows_before = window_live_count();
+  res_add_dialog(module, 103, dialog("Sys", {}, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SYSMODAL));
+  std::vector<Hwnd> during;
+  headless_set_modal_responder([&](Hwnd d) {
+    during = disabled_tops();
+    msg_post(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog_box(module, 103, owner, dlg_test_proc), IDOK);
+  std::sort(during.begin(), during.end());
+  EXPECT_EQ(during, (std::vector<Hwnd>{std::min(owner, second), std::max(owner, second)}));
+  expect_screen_back();
+}
+
 TEST_F(dlg_modal_owner, WithoutResponderTheLoopStopsInsteadOfHanging) {
   EXPECT_THROW(dialog_box(module, 100, owner, dlg_test_proc), PlatformStall);
   expect_screen_back();
@@ -216,6 +232,19 @@ TEST_F(dlg_modal_owner, ActivatingTheDisabledOwnerActivatesItsDialog) {
   });
   EXPECT_EQ(dialog_box(module, 100, owner, dlg_test_proc), IDOK);
   EXPECT_EQ(active_after_other, other) << "another window of the program may still be used";
+}
+
+TEST_F(dlg_modal_owner, TheWindowManagerCannotCloseTheDisabledOwner) {
+  bool owner_alive = false;
+  headless_set_modal_responder([&](Hwnd d) {
+    headless_wm_close(owner);
+    headless_pump();
+    owner_alive = window_is(owner);
+    headless_wm_close(d);  // the dialog's own close box is its Cancel
+  });
+  EXPECT_EQ(dialog_box(module, 100, owner, dlg_test_proc), IDCANCEL);
+  EXPECT_TRUE(owner_alive);
+  expect_screen_back();
 }
 
 }  // namespace wintest

@@ -4,7 +4,7 @@
 
 #include "core/gc.h"
 #include "core/procs.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "tests/unit/eval_fixture.h"
 
 namespace evaltest {

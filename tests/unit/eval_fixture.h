@@ -86,9 +86,6 @@ class Evaluating : public Started {
  protected:
   void SetUp() override {
     Started::SetUp();
-    eval_init();
-    forms_init();
-    control_init();
     calls().clear();
     const NativeRow rows[] = {
         NATIVE_ROW("tlog", kSubr1, t_log),   NATIVE_ROW("tcar", kSubr1, t_car),
