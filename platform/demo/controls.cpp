@@ -34,8 +34,8 @@ class ControlsWindow : public TWindow {
     auto* three = new TCheckBox(this, 6, "&Trois \xE9tats", 20, 88, 170, 20, group);
     three->Attr.Style = (three->Attr.Style & ~0x0Fu) | BS_AUTO3STATE;
     radio = new TRadioButton(this, 7, "&Premier", 20, 110, 170, 20, group);
-    auto* second = new TRadioButton(this, 8, "&Second", 20, 132, 170, 20, group);
-    second->Attr.Style &= ~WS_GROUP;
+    radio->Attr.Style |= WS_GROUP | WS_TABSTOP;
+    new TRadioButton(this, 8, "&Second", 20, 132, 170, 20, group);
     new TStatic(this, 9, "Texte &statique sur deux lignes, coup\xE9 aux espaces", 210, 50, 180, 40, 0);
     auto* centred = new TStatic(this, 10, "Centr\xE9", 210, 95, 180, 16, 0);
     centred->Attr.Style |= SS_CENTER;
