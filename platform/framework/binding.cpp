@@ -31,6 +31,11 @@ void registry_remove(const TWindowsObject* o) { live().erase(o); }
 
 TWindowsObject* creating_top() { return creating().empty() ? nullptr : creating().back(); }
 
+uint32_t module_handle(const TWindowsObject& o) {
+  TModule* m = o.GetModule();
+  return m ? m->hInstance : 0;
+}
+
 }  // namespace fw
 
 BoundWindow::operator Hwnd() const {

@@ -226,3 +226,31 @@ TEST_F(fw_controls, PaintDrawsTheWindowAndTheFramePositionIsRecorded) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// A menu given at construction goes to the window, and with it; one that
+// never reached a window goes with the object.
+TEST_F(fw_controls, AMenuAssignedAtConstructionBelongsToTheWindow) {
+  MenuTemplate t;
+  t.items.push_back(MenuItemTemplate{"&Fichier", 0, MT_POPUP, {MenuItemTemplate{"&Ouvrir", 10}}});
+  res_add_menu(module, "Commands", t);
+  int menus = menu_live_count();
+  auto* w = new LogWindow(nullptr, "M");
+  EXPECT_FALSE(w->AssignMenu("Missing"));
+  ASSERT_TRUE(w->AssignMenu("Commands"));
+  ASSERT_EQ(mod.MakeWindow(w), w);
+  EXPECT_EQ(window_get_menu(w->HWindow), w->Attr.Menu);
+  EXPECT_EQ(menu_get_string(w->Attr.Menu, 0, MF_BYPOSITION), "&Fichier");
+  delete w;
+  EXPECT_EQ(menu_live_count(), menus);
+  auto* never = new LogWindow(nullptr, "N");
+  ASSERT_TRUE(never->AssignMenu("Commands"));
+  ASSERT_TRUE(never->AssignMenu("Commands"));  // the first one goes
+  delete never;
+  EXPECT_EQ(menu_live_count(), menus);
+}
+
+}  // namespace
+}  // namespace wintest
