@@ -234,7 +234,7 @@ namespace {
 // never reached a window goes with the object.
 TEST_F(fw_controls, AMenuAssignedAtConstructionBelongsToTheWindow) {
   MenuTemplate t;
-  t.items.push_back(MenuItemTemplate{"&Fichier", 0, MT_POPUP, {MenuItemTemplate{"&Ouvrir", 10}}});
+  t.items.push_back(MenuItemTemplate{"&Fichier", 0, MT_POPUP, {MenuItemTemplate{"&Ouvrir", 10, MT_STRING, {}}}});
   res_add_menu(module, "Commands", t);
   int menus = menu_live_count();
   auto* w = new LogWindow(nullptr, "M");
