@@ -1,11 +1,9 @@
-// The demo's dialog: a template with a control of each kind, run modally,
-// whose "Message" button opens a message box. Headless, the modal
-// responder photographs both and answers them.
+// The demo's dialog: a template with a control of each kind, run modally
+// as a framework dialog, whose "Message" button opens a message box.
+// Headless, the modal responder photographs both and answers them.
 #include <string>
 
-#include "platform/controls.h"
 #include "platform/demo/demo.h"
-#include "platform/dialogs.h"
 #include "platform/headless.h"
 
 using namespace plat;
@@ -49,51 +47,51 @@ void add_template(uint32_t module) {
   res_add_dialog(module, kTemplate, t);
 }
 
-LResult dialog_proc(Hwnd dlg, uint32_t msg, WParam wp, LParam) {
-  if (msg == WM_INITDIALOG) {
+class OptionsDialog : public TDialog {
+ public:
+  explicit OptionsDialog(TWindowsObject* owner) : TDialog(owner, kTemplate) {}
+
+  void SetupWindow() override {
+    TDialog::SetupWindow();
     for (const char* s : {"init.zub", "exemple.zub", "graphes.zub", "lisezmoi.txt", "zub4d7.hlp"})
-      dialog_send_item_message(dlg, kList, LB_ADDSTRING, 0, reinterpret_cast<LParam>(s));
-    dialog_send_item_message(dlg, kList, LB_SETCURSEL, 1);
-    dialog_check_button(dlg, 101, 1);
-    dialog_check_radio(dlg, 103, 105, 103);
-    return 1;
+      SendDlgItemMsg(kList, LB_ADDSTRING, 0, reinterpret_cast<LParam>(s));
+    SendDlgItemMsg(kList, LB_SETCURSEL, 1);
+    dialog_check_button(HWindow, 101, 1);
+    dialog_check_radio(HWindow, 103, 105, 103);
   }
-  if (msg != WM_COMMAND) return 0;
-  uint16_t id = lparam_lo(wp);
-  if (id == IDOK || id == IDCANCEL) {
-    dialog_end(dlg, id);
-    return 1;
+
+  void Message(TMessage&) {
+    int answer = message_box(HWindow, "Enregistrer les options avant de continuer ?", "Zub",
+                             MB_YESNOCANCEL | MB_ICONQUESTION);
+    dialog_set_item_text(HWindow, kAnswer, answer == IDYES ? "Oui" : answer == IDNO ? "Non" : "Annul\xE9");
   }
-  if (id != kMessage) return 0;
-  int answer = message_box(dlg, "Enregistrer les options avant de continuer ?", "Zub",
-                           MB_YESNOCANCEL | MB_ICONQUESTION);
-  dialog_set_item_text(dlg, kAnswer, answer == IDYES ? "Oui" : answer == IDNO ? "Non" : "Annul\xE9");
-  return 1;
-}
+
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+};
+
+constexpr ResponseRow kOptionsRows[] = {OnChild<&OptionsDialog::Message>(kMessage)};
+const ResponseTable OptionsDialog::kResponses{&TDialog::kResponses, kOptionsRows};
 
 }  // namespace
 
-int demo_dialog(Hwnd owner) {
+int demo_dialog(TWindowsObject* owner) {
   uint32_t module = res_module_current();
   if (!res_find_dialog(module, kTemplate)) add_template(module);
-  return dialog_box(module, kTemplate, owner, dialog_proc);
+  return owner->GetModule()->ExecDialog(new OptionsDialog(owner));
 }
 
-bool demo_dialog_snapshots(Hwnd owner, const std::string& base) {
-  bool ok = true;
-  headless_set_modal_responder([&](Hwnd d) {
+void demo_dialog_responder(const std::string& base, bool* ok) {
+  headless_set_modal_responder([base, ok](Hwnd d) {
     headless_pump();
     if (message_box_info(d)) {
-      ok = headless_snapshot_screen(base + "_msgbox.png") && ok;
+      *ok = headless_snapshot_screen(base + "_msgbox.png") && *ok;
       headless_key_press('O', HEADLESS_ALT);  // no such button: nothing happens
       headless_type("y");
       headless_key_press(VK_ESCAPE);  // typed ahead: for the dialog, once the box is gone
       return;
     }
-    ok = headless_snapshot(d, base + "_dialog.png") && ok;
+    *ok = headless_snapshot(d, base + "_dialog.png") && *ok;
     headless_key_press('M', HEADLESS_ALT);
   });
-  int r = demo_dialog(owner);
-  headless_set_modal_responder(nullptr);
-  return ok && r == IDCANCEL;
 }

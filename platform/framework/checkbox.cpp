@@ -58,10 +58,12 @@ size_t TCheckBox::Transfer(void* data, int direction) {
   return sizeof state;
 }
 
+// Radio buttons made one after another form one group (its first may be
+// given WS_GROUP and WS_TABSTOP), so a click moves the mark among them.
 TRadioButton::TRadioButton(TWindowsObject* parent, int id, const std::string& text, int x, int y,
                            int w, int h, TGroupBox* group, TModule* module)
     : TCheckBox(parent, id, text, x, y, w, h, group, module) {
-  Attr.Style = with_kind(Attr.Style, BS_AUTORADIOBUTTON);
+  Attr.Style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
 }
 
 // A frame with a caption: no tab stop, nothing to transfer.

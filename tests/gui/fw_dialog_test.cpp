@@ -40,7 +40,6 @@ class EveryDialog : public TDialog {
     group = new TGroupBox(this, 204, "Group", 120, 110, 140, 70);
     radio1 = new TRadioButton(this, 202, "One", 130, 128, 100, 20, group);
     radio2 = new TRadioButton(this, 203, "Two", 130, 150, 100, 20, group);
-    radio2->Attr.Style &= ~WS_GROUP;
     bar = new TScrollBar(this, 205, 10, 190, 200, 0, true);
     list = new TListBox(this, 206, 270, 110, 100, 80);
     text = new TStatic(this, 207, "", 10, 150, 100, 16, sizeof buf->text);
