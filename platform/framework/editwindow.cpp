@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/edit.h"
+#include "platform/framework/stddialogs.h"
 #include "platform/framework_edit.h"
 
 namespace plat {
@@ -48,13 +49,13 @@ void TEditWindow::WMSetFocus(TMessage& msg) {
 }
 
 void TEditWindow::CMEditFind(TMessage&) {
-  if (GetModule()->ExecDialog(new TSearchDialog(this, SD_SEARCH, SearchStruct)) != IDOK) return;
+  if (fw::exec_dialog(this, new TSearchDialog(this, SD_SEARCH, SearchStruct)) != IDOK) return;
   IsReplaceOp = false;
   DoSearch();
 }
 
 void TEditWindow::CMEditReplace(TMessage&) {
-  if (GetModule()->ExecDialog(new TSearchDialog(this, SD_REPLACE, SearchStruct)) != IDOK) return;
+  if (fw::exec_dialog(this, new TSearchDialog(this, SD_REPLACE, SearchStruct)) != IDOK) return;
   IsReplaceOp = true;
   DoSearch();
 }

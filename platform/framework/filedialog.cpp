@@ -149,7 +149,7 @@ void TFileDialog::SetupWindow() {
   }
   if (has_wildcard(start)) pattern_ = start;
   Refresh();
-  dialog_set_item_text(HWindow, ID_FNAME, start.empty() ? pattern_ : start);
+  dialog_set_item_text(HWindow, ID_FNAME, !start.empty() ? start : IsOpen() ? pattern_ : std::string());
 }
 
 void TFileDialog::Refresh() {

@@ -13,6 +13,7 @@
 
 #include "platform/controls/edit_model.h"
 #include "platform/edit.h"
+#include "platform/framework/stddialogs.h"
 #include "platform/framework_edit.h"
 
 namespace plat {
@@ -141,7 +142,7 @@ void TFileWindow::NewFile() {
 void TFileWindow::Open() {
   if (!CanClear()) return;
   std::string path = "*.*";
-  if (GetModule()->ExecDialog(new TFileDialog(this, SD_FILEOPEN, path)) == IDOK) ReplaceWith(path);
+  if (fw::exec_dialog(this, new TFileDialog(this, SD_FILEOPEN, path)) == IDOK) ReplaceWith(path);
 }
 
 bool TFileWindow::Save() {
@@ -153,7 +154,7 @@ bool TFileWindow::SaveAs() {
   std::string path = FileName;
   auto* dialog = new TFileDialog(this, SD_FILESAVE, path);
   dialog->PromptOverwrite = true;
-  if (GetModule()->ExecDialog(dialog) != IDOK || !Write(path)) return false;
+  if (fw::exec_dialog(this, dialog) != IDOK || !Write(path)) return false;
   SetFileName(path);
   return true;
 }

@@ -3,6 +3,8 @@
 // replace any of them with a template of the same number.
 #include "platform/framework/stddialogs.h"
 
+#include <memory>
+
 #include "platform/edit.h"
 #include "platform/framework_edit.h"
 
@@ -109,6 +111,12 @@ TModule* standard_dialog_module(TWindowsObject* parent, TModule* module, int res
   static TModule library(kModuleName, 0);
   library.hInstance = library_handle();
   return &library;
+}
+
+int exec_dialog(TWindowsObject* owner, TDialog* dialog) {
+  if (TModule* m = owner ? owner->GetModule() : nullptr) return m->ExecDialog(dialog);
+  std::unique_ptr<TDialog> owned(dialog);
+  return dialog->Execute();
 }
 
 }  // namespace plat::fw

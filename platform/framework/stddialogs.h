@@ -10,4 +10,8 @@ namespace plat::fw {
 // else the framework's own, made with its templates on first use.
 TModule* standard_dialog_module(TWindowsObject* parent, TModule* module, int resource);
 
+// Runs the dialog through the object's module (or alone when there is no
+// module), deleting it afterwards; answers its result.
+int exec_dialog(TWindowsObject* owner, TDialog* dialog);
+
 }  // namespace plat::fw
