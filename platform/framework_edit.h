@@ -117,6 +117,8 @@ class TEditWindow : public TWindow {
  public:
   TEditWindow(TWindowsObject* parent, const std::string& title, TModule* module = nullptr);
 
+  void SetupWindow() override;
+
   TEdit* Editor;
   TSearchStruct SearchStruct;
   bool IsReplaceOp = false;

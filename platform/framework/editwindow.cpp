@@ -32,6 +32,16 @@ TEditWindow::TEditWindow(TWindowsObject* parent, const std::string& title, TModu
   Editor->Attr.Style &= ~WS_BORDER;
 }
 
+// The editor is made after the window's first WM_SIZE and focus.
+void TEditWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  Hwnd ed = Editor ? static_cast<Hwnd>(Editor->HWindow) : 0;
+  if (!ed) return;
+  Rect r = window_get_client_rect(HWindow);
+  window_move(ed, 0, 0, r.width(), r.height(), true);
+  if (window_get_focus() == HWindow) window_set_focus(ed);
+}
+
 void TEditWindow::WMSize(TMessage& msg) {
   TWindow::WMSize(msg);
   Hwnd ed = Editor ? static_cast<Hwnd>(Editor->HWindow) : 0;
