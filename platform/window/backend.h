@@ -66,6 +66,8 @@ class Backend {
   // A modal loop for `dialog` starts. Answers false when it could never end
   // (headless without a responder).
   virtual bool modal_begin(uint32_t dialog) = 0;
+  // Waits until the display has done everything asked of it so far.
+  virtual void sync() {}
 };
 
 }  // namespace plat

@@ -265,6 +265,7 @@ void win::input_pull() {
   BackendEvent e;
   Backend& b = backend();
   while (b.poll_event(&e)) handle(e);
+  queue_take_bus();
 }
 
 void win::input_taken(const Msg& m) {

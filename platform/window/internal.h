@@ -168,6 +168,7 @@ void queue_push_front(const Msg& m);
 Msg* queue_tail();
 void queue_drop_window(Hwnd h);
 void queue_clear();
+void queue_take_bus();  // datagrams waiting on the bus, posted
 uint32_t now();
 
 // Input (input.cpp).
