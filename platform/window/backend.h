@@ -24,6 +24,7 @@ struct BackendEvent {
     wm_resize,  // window: new frame size width x height
     wm_close,   // window: the user asked to close it
     wm_focus,   // window: the window manager activated it (0: none of ours)
+    wm_restore,  // window: the user brought a minimised window back
   };
   Kind kind = Kind::mouse_move;
   uint32_t window = 0;
@@ -38,6 +39,10 @@ struct BackendEvent {
 
 constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 
+// How a top-level window is shown: a minimised one stays with the window
+// manager (an icon, a task bar entry) so that the user can bring it back.
+enum class SurfaceShow : uint8_t { hidden, shown, minimized };
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -49,7 +54,10 @@ class Backend {
   // reallocated on a resize, which surface_configure reports).
   virtual void surface_create(uint32_t window, Surface* fb, Rect frame) = 0;
   virtual void surface_destroy(uint32_t window) = 0;
-  virtual void surface_configure(uint32_t window, Rect frame, bool visible) = 0;
+  virtual void surface_configure(uint32_t window, Rect frame, SurfaceShow show) = 0;
+  // The frame sizes the user may give a top-level window by hand (the
+  // tracking sizes of WM_GETMINMAXINFO); may come before surface_create.
+  virtual void surface_set_limits(uint32_t, Point /*min*/, Point /*max*/) {}
   virtual void surface_set_title(uint32_t window, const std::string& title) = 0;
   // Pixels inside `damage` (framebuffer coordinates) changed.
   virtual void present(uint32_t window, Rect damage) = 0;
@@ -68,6 +76,9 @@ class Backend {
   virtual bool modal_begin(uint32_t dialog) = 0;
   // Waits until the display has done everything asked of it so far.
   virtual void sync() {}
+  // While a window of ours has the mouse captured, presses and moves
+  // anywhere on the screen come to us.
+  virtual void set_pointer_grab(bool /*on*/) {}
 };
 
 }  // namespace plat

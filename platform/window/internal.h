@@ -121,6 +121,7 @@ struct State {
 
   Hwnd focus = 0, active = 0, capture = 0;
   Hwnd implicit_capture = 0;  // the window a held button went down in
+  bool pointer_grabbed = false;  // the backend was told to grab the pointer
   std::array<uint8_t, 256> keys{};        // as of the message being handled
   std::array<uint8_t, 256> async_keys{};  // as the keyboard is now
   Point cursor;

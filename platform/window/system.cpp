@@ -64,6 +64,8 @@ void window_system_reset() {
   s.trace = nullptr;
   s.depth = 0;
   s.focus = s.active = s.capture = s.implicit_capture = 0;
+  if (s.pointer_grabbed && s.backend) s.backend->set_pointer_grab(false);
+  s.pointer_grabbed = false;
   s.keys.fill(0);
   s.async_keys.fill(0);
   s.cursor = Point{};

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <chrono>
 #include <deque>
@@ -27,6 +28,19 @@ uint8_t x11_keysym_to_ansi(unsigned long keysym);
 // character key by its unshifted keysym (0: none).
 uint16_t x11_special_vk(unsigned long keysym);
 uint16_t x11_char_vk(unsigned long keysym);
+// The virtual key of a character key from the keysyms of its levels: a
+// letter or digit at any level first (the French "( 5" key is '5'), else
+// the first level that has one (0: none).
+uint16_t x11_levels_vk(const unsigned long* keysyms, int count);
+
+// How the window manager is to treat a top-level window.
+enum class X11WindowKind {
+  placed,      // override-redirect: placed by us, never focused by the manager
+  managed,     // managed, undecorated (we draw the frame), transient-for its owner
+  fullscreen,  // managed, covering the screen
+};
+X11WindowKind x11_window_kind(const std::string& class_name, uint32_t style, bool owned,
+                              Rect frame, Rect screen);
 
 class X11Backend final : public Backend {
  public:
@@ -36,7 +50,8 @@ class X11Backend final : public Backend {
   Rect screen() const override;
   void surface_create(uint32_t window, Surface* fb, Rect frame) override;
   void surface_destroy(uint32_t window) override;
-  void surface_configure(uint32_t window, Rect frame, bool visible) override;
+  void surface_configure(uint32_t window, Rect frame, SurfaceShow show) override;
+  void surface_set_limits(uint32_t window, Point min, Point max) override;
   void surface_set_title(uint32_t window, const std::string& title) override;
   void present(uint32_t window, Rect damage) override;
   bool poll_event(BackendEvent* out) override;
@@ -45,6 +60,8 @@ class X11Backend final : public Backend {
   void beep(unsigned type) override;
   void set_cursor(int cursor_id) override;
   bool modal_begin(uint32_t) override { return true; }  // a user ends it
+  void sync() override;
+  void set_pointer_grab(bool on) override;
 
   unsigned long xwindow(uint32_t window) const;
 
@@ -53,13 +70,31 @@ class X11Backend final : public Backend {
     ::Window xw = 0;
     Surface* fb = nullptr;
     Rect frame;
-    bool visible = false;
+    SurfaceShow show = SurfaceShow::hidden;
+    bool visible() const { return show != SurfaceShow::hidden; }
+    bool iconified = false;  // the manager unmapped it as minimised
     std::deque<Rect> asked;  // geometries requested, not yet confirmed
+    Rect damage;             // changed pixels not pushed yet
+    XIC ic = nullptr;
+  };
+  struct Limits {
+    Point min, max;
   };
 
   bool alive() const;
   Shown* find(::Window xw, uint32_t* id = nullptr);
   void push(Shown& s, Rect r);
+  void push_damage(bool force);
+  bool shm_ready(int w, int h);
+  void shm_free();
+  void set_hints(const Shown& s, uint32_t window);
+  void set_identity(::Window xw, uint32_t window);
+  void set_icon(::Window xw, uint32_t window);
+  void set_fullscreen(::Window xw);
+  void open_input_method();
+  void on_map(XEvent& ev, uint32_t id, Shown& s);
+  void sync_locks(unsigned indicators);
+  void note_lock(uint16_t vk);
   void translate(XEvent& ev);
   void on_button(XButtonEvent& ev, Shown& s);
   void on_key(XKeyEvent& ev, bool press);
@@ -76,14 +111,27 @@ class X11Backend final : public Backend {
   GC gc_ = nullptr;
   X11PixelFormat format_;
   Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_string_, motif_hints_;
+  Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_pid_, net_wm_icon_, wm_state_;
   std::map<uint32_t, Shown> shown_;
+  std::map<uint32_t, Limits> limits_;
+  // Presenting: damage goes out at most this often, and before any wait.
+  static constexpr uint32_t kPresentMs = 16;
+  uint32_t last_push_ = 0;
+  bool damaged_ = false;
+  bool shm_usable_ = false;
+  XShmSegmentInfo shm_{};
+  XImage* shm_image_ = nullptr;
+  bool grabbed_ = false;
+  XIM im_ = nullptr;
+  int xkb_event_ = -1;  // the keyboard extension's event code
+  unsigned lock_index_[3] = {};  // indicator bits of Caps, Num, Scroll Lock
+  unsigned locks_ = 0;           // lock toggles as the program was told
   std::deque<BackendEvent> events_;
   std::vector<uint32_t> scratch_;
   std::map<int, unsigned long> cursors_;
   int cursor_id_ = 0;
   uint16_t keys_down_[256] = {};  // the virtual key each X keycode pressed
   unsigned held_ = 0;             // Shift, Ctrl, Alt as the program was told
-  bool caps_on_ = false;          // Caps Lock as the program was told
   bool focus_lost_ = false;      // focus left one of ours; none came back yet
   bool clock_synced_ = false;
   long clock_offset_ = 0;  // our clock minus the server's

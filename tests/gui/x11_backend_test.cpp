@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "platform/x11/x11.h"
 // Xlib's macros (None, Bool, Status) last: they clash with the test framework.
 #include "platform/x11/x11_backend.h"
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 using namespace plat;
@@ -102,6 +104,8 @@ struct Seen {
   LParam lp;
 };
 std::vector<Seen> g_seen;
+MinMaxInfo g_limits;  // what WM_GETMINMAXINFO answers when set
+bool g_limits_set = false;
 
 LResult test_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   switch (msg) {
@@ -115,6 +119,11 @@ LResult test_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       gdi_object_delete(blue);
       return 0;
     }
+    case WM_GETMINMAXINFO:
+      if (!g_limits_set) return window_def_proc(h, msg, wp, lp);
+      reinterpret_cast<MinMaxInfo*>(lp)->min_track_size = g_limits.min_track_size;
+      reinterpret_cast<MinMaxInfo*>(lp)->max_track_size = g_limits.max_track_size;
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_KEYDOWN:
@@ -159,6 +168,7 @@ class x11_smoke : public ::testing::Test {
     wc.class_name = "X11Test";
     ASSERT_TRUE(wclass_register(wc));
     g_seen.clear();
+    g_limits_set = false;
   }
 
   void TearDown() override {
@@ -166,11 +176,48 @@ class x11_smoke : public ::testing::Test {
     headless_init();  // closes the connection before the server goes
   }
 
-  Hwnd open_window(uint32_t style = WS_POPUP | WS_VISIBLE) {
-    Hwnd h = window_create("X11Test", "x11", style, 30, 40, 64, 48);
+  Hwnd open_window(uint32_t style = WS_POPUP | WS_VISIBLE, Hwnd owner = 0, Rect r = {30, 40, 94, 88},
+                   const char* cls = "X11Test") {
+    Hwnd h = window_create(cls, "x11", style, r.left, r.top, r.width(), r.height(), owner);
     pump_until([] { return false; }, 200);
     return h;
   }
+
+  // A property of 32-bit items (atoms, cardinals), empty when missing.
+  std::vector<long> property(::Window w, const char* name) {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 1 << 20, False, AnyPropertyType,
+                           &type, &format, &n, &after, &data) == Success && data && format == 32)
+      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    if (data) XFree(data);
+    return out;
+  }
+
+  // Gives `sym` (and `shifted` at the second level) to a spare keycode.
+  unsigned spare_key(KeySym sym, KeySym shifted = NoSymbol) {
+    int min_code, max_code;
+    XDisplayKeycodes(dpy_, &min_code, &max_code);
+    KeySym syms[2] = {sym, shifted};
+    XChangeKeyboardMapping(dpy_, max_code, 2, syms, 1);
+    XSync(dpy_, False);
+    pump_until([] { return false; }, 200);  // the backend learns the new map
+    return static_cast<unsigned>(max_code);
+  }
+
+  void press(::Window w, unsigned keycode, unsigned state) {
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.keycode = keycode;
+    ev.xkey.state = state;
+    ev.xkey.same_screen = True;
+    ev.xkey.time = ++key_time_;
+    send(w, ev, KeyPressMask);
+  }
+  unsigned long key_time_ = 1000;
 
   ::Window xwin(Hwnd h) { return x11_window_of(window_backend(), h); }
 
@@ -251,15 +298,201 @@ TEST_F(x11_smoke, WindowShowsItsPaintingAtItsPlace) {
   EXPECT_EQ((Rect{x, y, x + static_cast<int>(width), y + static_cast<int>(height)}), window_get_rect(h));
 }
 
-TEST_F(x11_smoke, PopupsAreOverrideRedirectAndFramedWindowsAreNot) {
-  Hwnd popup = open_window();
+// Owned hints are placed by us; a caption-less window of its own (the
+// installer's) and a full-screen one are the manager's, with focus.
+TEST_F(x11_smoke, TheManagerSeesEveryWindowButOwnedPopups) {
   Hwnd framed = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Hwnd hint = open_window(WS_POPUP | WS_VISIBLE | WS_BORDER, framed);
+  Hwnd plain = open_window(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU);
+  Hwnd owned_framed = open_window(WS_POPUP | WS_CAPTION | WS_VISIBLE, framed);
+  Hwnd full = open_window(WS_POPUP | WS_VISIBLE, 0, {0, 0, 800, 600});
+  Atom fullscreen = XInternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
+  struct Case {
+    Hwnd h;
+    bool override_redirect;
+    ::Window transient_for;
+    bool fullscreen;
+  } cases[] = {
+      {framed, false, 0, false},
+      {hint, true, xwin(framed), false},
+      {plain, false, 0, false},
+      {owned_framed, false, xwin(framed), false},
+      {full, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(dpy_, xwin(c.h), &a));
+    EXPECT_EQ(a.override_redirect != 0, c.override_redirect) << c.h;
+    EXPECT_EQ(a.map_state, IsViewable) << c.h;
+    ::Window t = 0;
+    XGetTransientForHint(dpy_, xwin(c.h), &t);
+    EXPECT_EQ(t, c.transient_for) << c.h;
+    std::vector<long> state = property(xwin(c.h), "_NET_WM_STATE");
+    EXPECT_EQ(state == std::vector<long>{static_cast<long>(fullscreen)}, c.fullscreen) << c.h;
+  }
+}
+
+TEST(x11_kinds, MenusAndOwnedPopupsThatAreNotDialogsArePlacedByUs) {
+  Rect screen{0, 0, 800, 600};
+  Rect small{10, 10, 100, 100};
+  struct Case {
+    const char* cls;
+    uint32_t style;
+    bool owned;
+    Rect frame;
+    X11WindowKind want;
+  } cases[] = {
+      {"#32768", WS_POPUP, true, small, X11WindowKind::placed},
+      {"#32768", WS_POPUP, false, small, X11WindowKind::placed},
+      {"Hint", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, true, small, X11WindowKind::placed},
+      {"#Dialog", 0x90840040, true, small, X11WindowKind::managed},  // the installer's dialog
+      {"#Dialog", 0x90840040, false, small, X11WindowKind::managed},
+      {"Title", WS_POPUP | WS_VISIBLE, false, screen, X11WindowKind::fullscreen},
+      {"Title", WS_POPUP | WS_VISIBLE, false, {-4, -4, 804, 604}, X11WindowKind::fullscreen},
+      {"Title", WS_POPUP | WS_VISIBLE, true, screen, X11WindowKind::placed},
+      {"Title", WS_POPUP | WS_VISIBLE, false, {0, 0, 800, 599}, X11WindowKind::managed},
+      {"Frame", WS_POPUP | WS_CAPTION, true, small, X11WindowKind::managed},
+      {"Frame", WS_OVERLAPPEDWINDOW, false, screen, X11WindowKind::managed},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(x11_window_kind(c.cls, c.style, c.owned, c.frame, screen), c.want) << c.cls << " " << std::hex << c.style;
+}
+
+TEST_F(x11_smoke, WindowsSayWhoseTheyAreAndShowTheirClassIcon) {
+  Surface image(ICON_SIZE, ICON_SIZE, 0x0000FF), mask(ICON_SIZE, ICON_SIZE, 0x000000);
+  for (int x = 0; x < ICON_SIZE; ++x) mask.row(0)[x] = 0xFFFFFF;  // the top row clear
+  WndClass wc;
+  wc.proc = test_proc;
+  wc.class_name = "X11Icon";
+  wc.icon = gdi_icon_create(image, mask);
+  ASSERT_TRUE(wclass_register(wc));
+  Hwnd h = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {30, 40, 94, 88}, "X11Icon");
+  XClassHint hint;
+  ASSERT_TRUE(XGetClassHint(dpy_, xwin(h), &hint));
+  EXPECT_STREQ(hint.res_name, program_invocation_short_name);
+  EXPECT_STREQ(hint.res_class, "X11Icon");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  EXPECT_EQ(property(xwin(h), "_NET_WM_PID"), std::vector<long>{getpid()});
+  std::vector<long> icon = property(xwin(h), "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + ICON_SIZE * ICON_SIZE);
+  EXPECT_EQ(icon[0], ICON_SIZE);
+  EXPECT_EQ(icon[1], ICON_SIZE);
+  EXPECT_EQ(icon[2], 0);                          // clear
+  EXPECT_EQ(icon[2 + ICON_SIZE * 5 + 3] & 0xFFFFFFFF, 0xFF0000FFL);  // opaque blue
+  window_destroy(h);
+  wclass_unregister("X11Icon");
+}
+
+// Minimising asks the manager to iconify (it stays mapped until the
+// manager unmaps it); the manager mapping it again restores it.
+TEST_F(x11_smoke, MinimisingIconifiesAndTheManagersRestoreComesBack) {
+  Hwnd h = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ::Window w = xwin(h);
+  XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+  XSync(dpy_, False);
+  window_show(h, SW_MINIMIZE);
+  pump_until([] { return false; }, 200);
+  Atom change = XInternAtom(dpy_, "WM_CHANGE_STATE", False);
+  bool asked = false;
+  while (XPending(dpy_)) {
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    if (ev.type == ClientMessage && ev.xclient.message_type == change && ev.xclient.window == w)
+      asked = ev.xclient.data.l[0] == IconicState;
+  }
+  EXPECT_TRUE(asked);
   XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(dpy_, xwin(popup), &a));
-  EXPECT_TRUE(a.override_redirect);
-  ASSERT_TRUE(XGetWindowAttributes(dpy_, xwin(framed), &a));
-  EXPECT_FALSE(a.override_redirect);
+  ASSERT_TRUE(XGetWindowAttributes(dpy_, w, &a));
   EXPECT_EQ(a.map_state, IsViewable);
+  EXPECT_TRUE(window_is_iconic(h));
+  // What a manager does: unmap as an icon, later map again.
+  XUnmapWindow(dpy_, w);
+  XSync(dpy_, False);
+  pump_until([] { return false; }, 200);
+  EXPECT_TRUE(window_is_iconic(h));
+  XMapWindow(dpy_, w);
+  XFlush(dpy_);
+  EXPECT_TRUE(pump_until([&] { return !window_is_iconic(h); }));
+}
+
+TEST_F(x11_smoke, TheNormalHintsCarryTheWindowsSizeLimits) {
+  g_limits.min_track_size = {150, 100};
+  g_limits.max_track_size = {500, 400};
+  g_limits_set = true;
+  Hwnd h = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {30, 40, 230, 190});
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(dpy_, xwin(h), &hints, &supplied));
+  EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(hints.min_width, 150);
+  EXPECT_EQ(hints.min_height, 100);
+  EXPECT_EQ(hints.max_width, 500);
+  EXPECT_EQ(hints.max_height, 400);
+  EXPECT_EQ(hints.width, 200);
+}
+
+// While we hold the capture nobody else can have the pointer.
+TEST_F(x11_smoke, TheCaptureGrabsThePointer) {
+  Hwnd h = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ::Window root = DefaultRootWindow(dpy_);
+  auto grab = [&] {
+    int r = XGrabPointer(dpy_, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+    XSync(dpy_, False);
+    return r;
+  };
+  EXPECT_EQ(grab(), GrabSuccess);
+  window_set_capture(h);
+  pump_until([] { return false; }, 100);
+  EXPECT_EQ(grab(), AlreadyGrabbed);
+  window_release_capture();
+  pump_until([] { return false; }, 100);
+  EXPECT_EQ(grab(), GrabSuccess);
+}
+
+// The lock toggles are the server's indicators, however they changed.
+TEST_F(x11_smoke, LockTogglesFollowTheServersIndicators) {
+  open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  unsigned num = XkbKeysymToModifiers(dpy_, XK_Num_Lock);
+  Atom scroll = XInternAtom(dpy_, "Scroll Lock", False);
+  auto set = [&](bool on) {
+    XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask | num, on ? LockMask | num : 0);
+    XkbSetNamedIndicator(dpy_, scroll, True, on, False, nullptr);
+    XSync(dpy_, False);
+  };
+  auto toggles = [] {
+    return (key_async_state(VK_CAPITAL) & 1) | (key_async_state(VK_NUMLOCK) & 1) << 1 |
+           (key_async_state(VK_SCROLL) & 1) << 2;
+  };
+  set(true);
+  EXPECT_TRUE(pump_until([&] { return toggles() == 7; })) << toggles();
+  set(false);
+  EXPECT_TRUE(pump_until([&] { return toggles() == 0; })) << toggles();
+}
+
+// A dead key and the next key make one character; the French "( 5" key
+// is VK '5', so Ctrl+5 is an accelerator there too.
+TEST_F(x11_smoke, DeadKeysComposeAndOtherLevelsGiveTheVirtualKey) {
+  Hwnd h = open_window();
+  window_set_focus(h);
+  unsigned dead = spare_key(XK_dead_acute);
+  press(xwin(h), dead, 0);
+  press(xwin(h), XKeysymToKeycode(dpy_, XK_e), 0);
+  ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }));
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].message, WM_CHAR);
+  EXPECT_EQ(g_seen[0].wp, 0xE9u);
+  g_seen.clear();
+  unsigned five = spare_key(XK_parenleft, XK_5);
+  press(xwin(h), five, 0);
+  press(xwin(h), five, ControlMask);
+  ASSERT_TRUE(pump_until([] { return g_seen.size() >= 2; }));
+  std::vector<std::pair<uint32_t, WParam>> got;
+  for (const Seen& s : g_seen)
+    if (s.message != WM_KEYDOWN || s.wp != VK_CONTROL) got.push_back({s.message, s.wp});
+  std::vector<std::pair<uint32_t, WParam>> want = {{WM_CHAR, '('}, {WM_KEYDOWN, '5'}};
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(x11_smoke, ClicksArriveAsButtonMessagesAndTwoMakeADoubleClick) {
@@ -279,19 +512,15 @@ TEST_F(x11_smoke, KeysArriveWithVirtualKeysAndTheirCharacters) {
   window_set_focus(h);
   key(xwin(h), XK_a, 0);
   key(xwin(h), XK_a, ShiftMask);  // no Shift key event: X only says it is held
-  key(xwin(h), XK_b, LockMask);  // Caps Lock was on before we looked
   key(xwin(h), XK_Left, 0);
-  ASSERT_TRUE(pump_until([] { return g_seen.size() >= 10; }));
+  ASSERT_TRUE(pump_until([] { return g_seen.size() >= 6; }));
   std::vector<std::pair<uint32_t, WParam>> got;
   for (const Seen& s : g_seen) got.push_back({s.message, s.wp});
   std::vector<std::pair<uint32_t, WParam>> want = {
-      {WM_KEYDOWN, 'A'},      {WM_CHAR, 'a'},        {WM_KEYDOWN, VK_SHIFT},
-      {WM_KEYDOWN, 'A'},      {WM_CHAR, 'A'},        {WM_KEYDOWN, VK_CAPITAL},
-      {WM_KEYDOWN, 'B'},      {WM_CHAR, 'B'},        {WM_KEYDOWN, VK_CAPITAL},
-      {WM_KEYDOWN, VK_LEFT}};
-  // Shift and Caps Lock follow the events' state, so both are off again.
+      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},  {WM_KEYDOWN, VK_SHIFT},
+      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'},  {WM_KEYDOWN, VK_LEFT}};
+  // Shift follows the events' state, so it is up again.
   EXPECT_EQ(key_async_state(VK_SHIFT) & 0x8000, 0);
-  EXPECT_EQ(key_async_state(VK_CAPITAL) & 1, 0);
   EXPECT_EQ(got, want);
 }
 
@@ -419,6 +648,26 @@ TEST(x11_text, KeysymsCrossTheEdgeIntact) {
   EXPECT_EQ(x11_char_vk(XK_q), 'Q');
   EXPECT_EQ(x11_char_vk(XK_bracketleft), VK_OEM_4);
   EXPECT_EQ(x11_char_vk(XK_eacute), 0);
+}
+
+TEST(x11_text, TheVirtualKeyComesFromAnyLevel) {
+  struct Case {
+    unsigned long levels[4];
+    uint16_t want;
+  } cases[] = {
+      {{XK_parenleft, XK_5, NoSymbol, NoSymbol}, '5'},   // French "( 5"
+      {{XK_minus, XK_6, NoSymbol, NoSymbol}, '6'},       // French "- 6": the digit wins
+      {{XK_eacute, XK_2, NoSymbol, NoSymbol}, '2'},
+      {{XK_ampersand, XK_1, NoSymbol, NoSymbol}, '1'},
+      {{XK_a, XK_A, NoSymbol, NoSymbol}, 'A'},
+      {{XK_e, XK_E, XK_EuroSign, NoSymbol}, 'E'},
+      {{XK_semicolon, XK_period, NoSymbol, NoSymbol}, VK_OEM_1},
+      {{XK_minus, XK_underscore, NoSymbol, NoSymbol}, VK_OEM_MINUS},
+      {{XK_ssharp, XK_question, NoSymbol, NoSymbol}, 0},
+      {{XK_dead_circumflex, XK_dead_diaeresis, NoSymbol, NoSymbol}, 0},
+      {{XK_Cyrillic_ze, XK_Cyrillic_ZE, XK_p, XK_P}, 'P'},  // a second group
+  };
+  for (const Case& c : cases) EXPECT_EQ(x11_levels_vk(c.levels, 4), c.want) << std::hex << c.levels[0];
 }
 
 TEST(x11_select, TheEnvironmentPicksTheBackend) {
