@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/surface.h"
@@ -79,6 +80,12 @@ class Backend {
   // While a window of ours has the mouse captured, presses and moves
   // anywhere on the screen come to us.
   virtual void set_pointer_grab(bool /*on*/) {}
+
+  // The clipboard's text (CF_TEXT: code-page bytes with their terminating
+  // NUL, as the clipboard module hands them over).
+  virtual void clipboard_set(std::optional<std::string> cf_text) = 0;
+  virtual std::optional<std::string> clipboard_get() = 0;
+  virtual bool clipboard_has_text() = 0;
 };
 
 }  // namespace plat

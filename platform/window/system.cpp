@@ -1,4 +1,5 @@
 // The module's one state object, start-up and reset.
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
@@ -77,6 +78,7 @@ void window_system_reset() {
   s.caret = Caret{};
   menus_reset();
   accels_reset();
+  clipboard_reset();
   controls_register();  // the system's own classes outlive nothing but come back at once
   menus::register_class();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class X11Backend final : public Backend {
   bool modal_begin(uint32_t) override { return true; }  // a user ends it
   void sync() override;
   void set_pointer_grab(bool on) override;
+  // Kept inside the process until the X selection takes over.
+  void clipboard_set(std::optional<std::string> cf_text) override { clipboard_ = std::move(cf_text); }
+  std::optional<std::string> clipboard_get() override { return clipboard_; }
+  bool clipboard_has_text() override { return clipboard_.has_value(); }
 
   unsigned long xwindow(uint32_t window) const;
 
@@ -137,6 +142,7 @@ class X11Backend final : public Backend {
   long clock_offset_ = 0;  // our clock minus the server's
   std::chrono::steady_clock::time_point start_;
   int errors_seen_ = 0;
+  std::optional<std::string> clipboard_;
 };
 
 }  // namespace plat
