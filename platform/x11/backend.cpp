@@ -110,6 +110,7 @@ X11Backend::X11Backend(Display* dpy, Visual* visual, int depth)
   bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
   shm_usable_ = local && XShmQueryExtension(dpy_);
   open_input_method();
+  clip_init();
   int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion, event_base = 0;
   if (XkbQueryExtension(dpy_, &opcode, &event_base, &error_base, &major, &minor)) {
     xkb_event_ = event_base;
@@ -131,6 +132,7 @@ X11Backend::X11Backend(Display* dpy, Visual* visual, int depth)
 }
 
 X11Backend::~X11Backend() {
+  if (alive()) clip_hand_over();
   for (auto& [id, s] : shown_)
     if (s.ic) XDestroyIC(s.ic);
   if (im_) XCloseIM(im_);
@@ -140,6 +142,7 @@ X11Backend::~X11Backend() {
     for (auto& [id, s] : shown_) XDestroyWindow(dpy_, s.xw);
     for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
     XFreeColormap(dpy_, colormap_);
+    XDestroyWindow(dpy_, clip_window_);
   }
   if (gc_) XFreeGC(dpy_, gc_);  // also client memory: freed on a dead link too
   XCloseDisplay(dpy_);

@@ -90,6 +90,7 @@ void X11Backend::translate(XEvent& ev) {
     XRefreshKeyboardMapping(&ev.xmapping);
     return;
   }
+  if (clip_on_event(ev)) return;
   if (xkb_event_ >= 0 && ev.type == xkb_event_) {
     auto& xkb = reinterpret_cast<XkbEvent&>(ev);
     if (xkb.any.xkb_type == XkbIndicatorStateNotify) sync_locks(xkb.indicators.state);
@@ -156,6 +157,7 @@ bool X11Backend::poll_event(BackendEvent* out) {
     errors_seen_ = n;
   }
   push_damage(false);
+  clip_expire();
   while (events_.empty() && alive() && XPending(dpy_) > 0) {
     XEvent ev;
     XNextEvent(dpy_, &ev);

@@ -63,10 +63,10 @@ class X11Backend final : public Backend {
   bool modal_begin(uint32_t) override { return true; }  // a user ends it
   void sync() override;
   void set_pointer_grab(bool on) override;
-  // Kept inside the process until the X selection takes over.
-  void clipboard_set(std::optional<std::string> cf_text) override { clipboard_ = std::move(cf_text); }
-  std::optional<std::string> clipboard_get() override { return clipboard_; }
-  bool clipboard_has_text() override { return clipboard_.has_value(); }
+  // The CLIPBOARD selection.
+  void clipboard_set(std::optional<std::string> cf_text) override;
+  std::optional<std::string> clipboard_get() override;
+  bool clipboard_has_text() override;
 
   unsigned long xwindow(uint32_t window) const;
 
@@ -142,7 +142,33 @@ class X11Backend final : public Backend {
   long clock_offset_ = 0;  // our clock minus the server's
   std::chrono::steady_clock::time_point start_;
   int errors_seen_ = 0;
+  // The clipboard: what we own (code-page bytes, CR LF, no NUL), the
+  // hidden window that owns and asks, and transfers in pieces under way.
+  struct Transfer {
+    ::Window requestor = 0;
+    Atom property = 0, type = 0;
+    std::string data;
+    size_t offset = 0;
+    bool ended = false;  // the closing empty piece is written
+    uint32_t last = 0;   // when the requestor last took a piece
+  };
   std::optional<std::string> clipboard_;
+  bool clip_owned_ = false;
+  unsigned long clip_time_ = 0;
+  ::Window clip_window_ = 0;
+  Atom clipboard_atom_, targets_, incr_, text_atom_, private_target_, clip_property_, clip_stamp_,
+      clipboard_manager_, save_targets_;
+  std::vector<Transfer> transfers_;
+  void clip_init();
+  unsigned long clip_server_time();
+  bool clip_on_event(XEvent& ev);
+  void clip_answer(const XSelectionRequestEvent& r);
+  bool clip_encode(Atom target, std::string* data, Atom* type) const;
+  void clip_next_piece(Transfer& t);
+  void clip_expire();
+  bool clip_wait(XEvent* out, int (*match)(Display*, XEvent*, XPointer), XPointer arg, uint32_t ms);
+  int clip_convert(Atom target, std::string* out);
+  void clip_hand_over();
 };
 
 }  // namespace plat

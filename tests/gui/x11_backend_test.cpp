@@ -15,11 +15,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -590,6 +593,230 @@ TEST_F(x11_smoke, TheManagersFocusActivatesOurWindows) {
   XSetInputFocus(dpy_, DefaultRootWindow(dpy_), RevertToNone, CurrentTime);
   XFlush(dpy_);
   EXPECT_TRUE(pump_until([&] { return window_get_active() == 0; }));
+}
+
+// ---- The clipboard, with a second client written here.
+
+// The test's own client asks our clipboard for `target`, running our
+// queue while it waits; pieces of a big text are taken one by one.
+std::optional<std::string> x11_ask(Display* dpy, const std::function<bool(const std::function<bool()>&)>& pump,
+                                   const char* target, Atom* type_out = nullptr) {
+  ::Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(dpy, w, PropertyChangeMask);
+  Atom prop = XInternAtom(dpy, "TEST_PROP", False), incr = XInternAtom(dpy, "INCR", False);
+  XConvertSelection(dpy, XInternAtom(dpy, "CLIPBOARD", False), XInternAtom(dpy, target, False), prop, w, CurrentTime);
+  XFlush(dpy);
+  XEvent ev;
+  auto next = [&](int type) {
+    return pump([&] { return XCheckTypedWindowEvent(dpy, w, type, &ev) && (type != PropertyNotify || ev.xproperty.state == PropertyNewValue); });
+  };
+  std::optional<std::string> out;
+  if (next(SelectionNotify) && ev.xselection.property != None) {
+    XEvent stale;  // the owner's writing, announced before its answer
+    while (XCheckTypedWindowEvent(dpy, w, PropertyNotify, &stale)) {
+    }
+    out.emplace();
+    bool incr_seen = false;
+    for (;;) {
+      Atom type;
+      int format;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(dpy, w, prop, 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &n, &after, &data);
+      XFlush(dpy);
+      if (type_out && type != incr) *type_out = type;
+      if (type != incr && data) out->append(reinterpret_cast<char*>(data), format == 32 ? n * sizeof(long) : n);
+      if (data) XFree(data);
+      if (type == incr) incr_seen = true;
+      else if (!incr_seen || n == 0) break;
+      if (!next(PropertyNotify)) {
+        out.reset();
+        break;
+      }
+    }
+  }
+  XDestroyWindow(dpy, w);
+  return out;
+}
+
+// Another process, so that its answers come while we wait for them; it
+// says when it is ready and runs until killed.
+pid_t x11_other_client(const std::function<void()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    body();
+    char c = 'r';
+    if (write(fds[1], &c, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(fds[1]);
+  char c;
+  pollfd p{fds[0], POLLIN, 0};
+  bool ready = poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1;
+  close(fds[0]);
+  return ready ? pid : -1;
+}
+
+void x11_end_client(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// An owner in another process that answers only `target` with `text`
+// (nullptr: owns the clipboard and never answers).
+pid_t x11_foreign_owner(const std::string& display, const char* target, const std::string& text) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Display* d = XOpenDisplay(display.c_str());
+    ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    Atom wanted = target ? XInternAtom(d, target, False) : None;
+    XSync(d, False);
+    char c = 'r';
+    if (write(fds[1], &c, 1) != 1) _exit(1);
+    for (;;) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type != SelectionRequest || !target) continue;
+      XSelectionRequestEvent& r = ev.xselectionrequest;
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.requestor = r.requestor;
+      reply.selection = r.selection;
+      reply.target = r.target;
+      reply.time = r.time;
+      reply.property = None;
+      if (r.target == wanted) {
+        XChangeProperty(d, r.requestor, r.property, wanted, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        reply.property = r.property;
+      }
+      XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+      XFlush(d);
+    }
+  }
+  close(fds[1]);
+  char c;
+  pollfd p{fds[0], POLLIN, 0};
+  bool ready = poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1;
+  close(fds[0]);
+  return ready ? pid : -1;
+}
+
+void copy_to_clipboard(const std::string& text) {
+  ASSERT_TRUE(clipboard_open(0));
+  clipboard_empty();
+  clipboard_set_text(text);
+  clipboard_close();
+}
+
+std::string paste_from_clipboard() {
+  if (!clipboard_open(0)) return "<busy>";
+  std::optional<std::string> t = clipboard_get_text();
+  clipboard_close();
+  return t ? *t : "<none>";
+}
+
+TEST_F(x11_smoke, OurClipboardGoesToOtherProgramsInTheirEncodings) {
+  copy_to_clipboard("caf\xE9 \x80\r\nline two\r\n");
+  auto pump = [this](const std::function<bool()>& done) { return pump_until(done); };
+  EXPECT_EQ(x11_ask(dpy_, pump, "UTF8_STRING"), "caf\xC3\xA9 \xE2\x82\xAC\nline two\n");
+  EXPECT_EQ(x11_ask(dpy_, pump, "STRING"), "caf\xE9 ?\nline two\n");
+  Atom type = 0;
+  EXPECT_EQ(x11_ask(dpy_, pump, "TEXT", &type), "caf\xC3\xA9 \xE2\x82\xAC\nline two\n");
+  EXPECT_EQ(type, XInternAtom(dpy_, "UTF8_STRING", False));
+  EXPECT_EQ(x11_ask(dpy_, pump, "_VELMORA_CF_TEXT"), "caf\xE9 \x80\r\nline two\r\n");
+  std::optional<std::string> targets = x11_ask(dpy_, pump, "TARGETS");
+  ASSERT_TRUE(targets);
+  std::vector<long> atoms(targets->size() / sizeof(long));
+  std::memcpy(atoms.data(), targets->data(), atoms.size() * sizeof(long));
+  for (const char* t : {"TARGETS", "_VELMORA_CF_TEXT", "UTF8_STRING", "STRING", "TEXT"})
+    EXPECT_NE(std::find(atoms.begin(), atoms.end(), static_cast<long>(XInternAtom(dpy_, t, False))), atoms.end()) << t;
+  EXPECT_EQ(x11_ask(dpy_, pump, "image/png"), std::nullopt);
+  // A megabyte goes in pieces.
+  std::string big;
+  for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + "\r\n";
+  copy_to_clipboard(big);
+  std::optional<std::string> got = x11_ask(dpy_, pump, "UTF8_STRING");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->size(), big.size() - std::count(big.begin(), big.end(), '\r'));
+  EXPECT_EQ(*got, [&] { std::string s = big; std::erase(s, '\r'); return s; }());
+  // Another owner takes it: ours is gone.
+  ::Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), w, CurrentTime);
+  XSync(dpy_, False);
+  pump_until([] { return false; }, 100);
+  EXPECT_TRUE(clipboard_has_text());  // the other owner's now
+}
+
+TEST_F(x11_smoke, OtherProgramsClipboardsArriveInTheCodePage) {
+  struct Case {
+    const char* target;
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"UTF8_STRING", "caf\xC3\xA9\nl\xE2\x82\xAC \xD0\x96\r\nend", "caf\xE9\r\nl\x80 ?\r\nend"},
+      {"STRING", "caf\xE9\nx\x85y", "caf\xE9\r\nx?y"},
+      {"_VELMORA_CF_TEXT", "a\nb\r\nc", "a\nb\r\nc"},  // exact, as our own programs give it
+  };
+  for (const Case& c : cases) {
+    pid_t owner = x11_foreign_owner(g_server->display, c.target, c.text);
+    ASSERT_GT(owner, 0);
+    EXPECT_TRUE(clipboard_has_text());
+    EXPECT_EQ(paste_from_clipboard(), c.want) << c.target;
+    x11_end_client(owner);
+  }
+  pump_until([] { return false; }, 100);
+  EXPECT_FALSE(clipboard_has_text());  // the owner is gone
+  EXPECT_EQ(paste_from_clipboard(), "<none>");
+}
+
+// An owner that never answers costs the time limit, then no text; the
+// events that came meanwhile are all still there.
+TEST_F(x11_smoke, AnOwnerThatNeverAnswersGivesNoTextAndLosesNoEvents) {
+  Hwnd h = open_window();
+  pid_t owner = x11_foreign_owner(g_server->display, nullptr, "");
+  ASSERT_GT(owner, 0);
+  click(xwin(h), 5, 6);
+  XSync(dpy_, False);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(paste_from_clipboard(), "<none>");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));  // never a hang
+  x11_end_client(owner);
+  EXPECT_TRUE(pump_until([] { return !g_seen.empty(); }));
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_EQ(g_seen[0].message, WM_LBUTTONDOWN);
+}
+
+// Between two of our programs the code-page bytes cross as they are, even
+// a megabyte of them in pieces.
+TEST_F(x11_smoke, OurOwnProgramsExchangeTheExactBytes) {
+  std::string text;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += "a\nb\r\n\x80\x9D\xE9 " + std::to_string(i);
+  std::string display = g_server->display;
+  pid_t other = x11_other_client([&] {
+    auto b = x11_backend_create(display);
+    b->clipboard_set(text + '\0');
+    std::thread([b = b.release()] {
+      for (;;) {
+        BackendEvent e;
+        while (b->poll_event(&e)) {
+        }
+        b->wait_event(20);
+      }
+    }).detach();
+  });
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(paste_from_clipboard(), text);
+  x11_end_client(other);
 }
 
 // A server that goes away ends the program's wait instead of the process.
