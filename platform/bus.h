@@ -25,6 +25,8 @@ bool bus_open(const std::string& program);
 void bus_close();
 bool bus_is_open();
 int bus_fd();  // -1 when closed
+// A file of that name in the bus directory; empty while the bus is closed.
+std::string bus_path(const std::string& name);
 
 // One message as it crosses: a 16-bit word and a 32-bit long parameter.
 struct BusMessage {

@@ -94,6 +94,11 @@ void bus_close() {
 }
 
 bool bus_is_open() { return bus_socket().fd >= 0; }
+
+std::string bus_path(const std::string& name) {
+  const BusSocket& s = bus_socket();
+  return s.fd < 0 ? std::string() : s.dir + "/" + name;
+}
 int bus_fd() { return bus_socket().fd; }
 
 int bus_send_all(const BusMessage& m) {

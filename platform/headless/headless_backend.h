@@ -39,10 +39,11 @@ class HeadlessBackend final : public Backend {
   void beep(unsigned type) override { beeps_.push_back(type); }
   void set_cursor(int cursor_id) override;
   bool modal_begin(uint32_t dialog) override;
-  // The clipboard lives in memory, for this run only.
-  void clipboard_set(std::optional<std::string> cf_text) override { clipboard_ = std::move(cf_text); }
-  std::optional<std::string> clipboard_get() override { return clipboard_; }
-  bool clipboard_has_text() override { return clipboard_.has_value(); }
+  // On the bus the clipboard is a file that headless programs share;
+  // otherwise it lives in memory, for this run only.
+  void clipboard_set(std::optional<std::string> cf_text) override;
+  std::optional<std::string> clipboard_get() override;
+  bool clipboard_has_text() override;
 
   void inject(BackendEvent e);
   void advance(uint32_t ms) { clock_ += ms; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bus.h"
+#include "platform/clipboard.h"
 #include "tests/gui/win_fixture.h"
 
 using namespace wintest;
@@ -182,6 +183,39 @@ TEST_F(BusTest, TheDirectoryIsMadePrivateAndRefusedWhenOpenToOthers) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(bus_open("zubw"));
   ::testing::internal::GetCapturedStderr();
+}
+
+// Headless programs on one bus share the clipboard through a file.
+TEST_F(BusTest, HeadlessProgramsShareTheClipboardOnTheBus) {
+  ASSERT_TRUE(bus_open("zubw"));
+  ASSERT_EQ(peer({"copy", "(+ 1 2)\r\ncaf\xE9"}), 0);
+  ASSERT_TRUE(clipboard_open(0));
+  EXPECT_TRUE(clipboard_has_text());
+  EXPECT_EQ(clipboard_get_text(), "(+ 1 2)\r\ncaf\xE9");
+  clipboard_empty();
+  clipboard_set_text("from the test");
+  clipboard_close();
+  FILE* out = nullptr;
+  pid_t pid = spawn({"paste"}, &out);
+  char text[64] = {};
+  ASSERT_TRUE(std::fgets(text, sizeof text, out));
+  waitpid(pid, nullptr, 0);
+  std::fclose(out);
+  EXPECT_STREQ(text, "from the test");
+  // Off the bus the text stays in the process.
+  bus_close();
+  ASSERT_TRUE(clipboard_open(0));
+  clipboard_empty();
+  clipboard_set_text("private");
+  EXPECT_EQ(clipboard_get_text(), "private");
+  clipboard_close();
+  // No file of it, and no socket left.
+  EXPECT_EQ(sockets().size(), 1u);
+  EXPECT_EQ(sockets()[0], "clipboard");
+  ASSERT_TRUE(bus_open("zubw"));
+  ASSERT_TRUE(clipboard_open(0));
+  EXPECT_EQ(clipboard_get_text(), "from the test");
+  clipboard_close();
 }
 
 TEST(BusDirectory, TheEnvironmentChoosesThePlace) {

@@ -3,6 +3,8 @@
 //   lock NAME             takes the instance lock, says "held" or "busy",
 //                         and holds it until killed
 //   vanish                joins the bus and dies without leaving it
+//   copy TEXT             joins the bus and puts TEXT on the clipboard
+//   paste                 joins the bus and prints the clipboard's text
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "platform/bus.h"
+#include "platform/clipboard.h"
 #include "platform/window.h"
 
 using namespace plat;
@@ -30,6 +33,20 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (held)
       for (;;) pause();
+    return 0;
+  }
+  if (std::strcmp(argv[1], "copy") == 0 && argc == 3) {
+    if (!bus_open("peer") || !clipboard_open(0)) return 1;
+    clipboard_empty();
+    clipboard_set_text(argv[2]);
+    clipboard_close();
+    return 0;
+  }
+  if (std::strcmp(argv[1], "paste") == 0) {
+    if (!bus_open("peer") || !clipboard_open(0)) return 1;
+    std::optional<std::string> text = clipboard_get_text();
+    clipboard_close();
+    std::printf("%s", text ? text->c_str() : "<none>");
     return 0;
   }
   if (std::strcmp(argv[1], "vanish") == 0) {
