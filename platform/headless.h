@@ -55,6 +55,8 @@ void headless_wm_resize(Hwnd top, int width, int height);
 void headless_wm_close(Hwnd top);
 void headless_wm_focus(Hwnd top);  // 0: the focus went to another program
 void headless_wm_restore(Hwnd top);  // the user brings a minimised window back
+// Another program's files let go at a screen point.
+void headless_drop_files(Point screen, const std::vector<std::string>& paths);
 
 // ---- The clock.
 uint32_t headless_clock();

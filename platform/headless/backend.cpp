@@ -35,6 +35,11 @@ void HeadlessBackend::surface_configure(uint32_t window, Rect frame, SurfaceShow
   it->second.minimized = show == SurfaceShow::minimized;
 }
 
+void HeadlessBackend::surface_accept_files(uint32_t window, bool accept) {
+  auto it = surfaces_.find(window);
+  if (it != surfaces_.end()) it->second.accepts_files = accept;
+}
+
 void HeadlessBackend::surface_set_limits(uint32_t window, Point min, Point max) {
   auto it = surfaces_.find(window);
   if (it == surfaces_.end()) {

@@ -21,6 +21,7 @@ class HeadlessBackend final : public Backend {
     bool minimized = false;
     std::string title;
     Point min_size, max_size;  // the limits the window module gave
+    bool accepts_files = false;
   };
 
   HeadlessBackend(int width, int height);
@@ -31,6 +32,7 @@ class HeadlessBackend final : public Backend {
   void surface_configure(uint32_t window, Rect frame, SurfaceShow show) override;
   void surface_set_limits(uint32_t window, Point min, Point max) override;
   void set_pointer_grab(bool on) override { grabs_.push_back(on); }
+  void surface_accept_files(uint32_t window, bool accept) override;
   void surface_set_title(uint32_t window, const std::string& title) override;
   void present(uint32_t, Rect) override {}  // the framebuffer is the screen
   bool poll_event(BackendEvent* out) override;

@@ -108,6 +108,13 @@ void headless_wm_close(Hwnd top) { wm(Kind::wm_close, top); }
 void headless_wm_focus(Hwnd top) { wm(Kind::wm_focus, top); }
 void headless_wm_restore(Hwnd top) { wm(Kind::wm_restore, top); }
 
+void headless_drop_files(Point screen, const std::vector<std::string>& paths) {
+  BackendEvent e = event(Kind::files_dropped);
+  e.pt = screen;
+  e.files = paths;
+  inject(e);
+}
+
 uint32_t headless_clock() {
   HeadlessBackend* b = headless_backend();
   return b ? b->now_ms() : 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -26,6 +27,7 @@ struct BackendEvent {
     wm_close,   // window: the user asked to close it
     wm_focus,   // window: the window manager activated it (0: none of ours)
     wm_restore,  // window: the user brought a minimised window back
+    files_dropped,  // window: files (paths) let go at the screen point pt
   };
   Kind kind = Kind::mouse_move;
   uint32_t window = 0;
@@ -36,6 +38,7 @@ struct BackendEvent {
   uint16_t vk = 0;
   uint16_t repeat = 1;
   uint32_t time = 0;
+  std::vector<std::string> files;
 };
 
 constexpr uint32_t kWaitForever = 0xFFFFFFFF;
@@ -80,6 +83,9 @@ class Backend {
   // While a window of ours has the mouse captured, presses and moves
   // anywhere on the screen come to us.
   virtual void set_pointer_grab(bool /*on*/) {}
+  // Whether files dragged from other programs may be dropped on the
+  // top-level window (some window in it accepts them).
+  virtual void surface_accept_files(uint32_t, bool) {}
 
   // The clipboard's text (CF_TEXT: code-page bytes with their terminating
   // NUL, as the clipboard module hands them over).

@@ -198,6 +198,7 @@ bool win::close_allowed(WindowRec* w) {
 namespace win {
 
 static void on_window_manager(const BackendEvent& e) {
+  if (e.kind == Kind::files_dropped) return drop_deliver(e.pt, e.files);
   WindowRec* w = get(e.window);
   if (e.kind == Kind::wm_focus) {
     if (!w)

@@ -234,6 +234,10 @@ void caret_hide_for_paint(Hwnd h, bool hide);
 uint32_t menu_make_system();
 int menu_state_of_command(uint32_t menu, uint16_t cmd, uint32_t* popup, int* position);
 void menus_reset();
+// Dropped files (drop.cpp): posted to the window under the point that
+// takes them, or its nearest ancestor that does.
+void drop_deliver(Point screen, const std::vector<std::string>& files);
+void drops_reset();
 void accels_reset();
 
 }  // namespace plat::win

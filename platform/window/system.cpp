@@ -78,6 +78,7 @@ void window_system_reset() {
   s.caret = Caret{};
   menus_reset();
   accels_reset();
+  drops_reset();
   clipboard_reset();
   controls_register();  // the system's own classes outlive nothing but come back at once
   menus::register_class();

@@ -1,6 +1,7 @@
 // What the window module asks of its backend beyond pixels: the pointer
 // grab around every capture, minimised windows left with the manager and
 // brought back by it, the size limits.
+#include "platform/drop.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/gui/win_fixture.h"
 
@@ -80,6 +81,54 @@ TEST_F(BackendCalls, TheManagerIsToldTheSizeLimits) {
   ASSERT_TRUE(shown(w));
   EXPECT_EQ(shown(w)->min_size, (Point{120, 90}));
   EXPECT_EQ(shown(w)->max_size, (Point{640, 480}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BackendCalls, DroppedFilesGoToTheWindowThatTakesThemOrItsNearestAncestorThatDoes) {
+  Hwnd frame = top({100, 100, 400, 300});
+  Hwnd view = child(frame, {0, 0, 150, 200});
+  Hwnd other = top({500, 100, 700, 300});
+  headless_pump();
+  EXPECT_FALSE(shown(frame)->accepts_files);
+  ASSERT_TRUE(window_accept_files(frame, true));
+  EXPECT_TRUE(shown(frame)->accepts_files);
+  std::vector<std::pair<Hwnd, WParam>> got;
+  hooks()[frame] = hooks()[view] = hooks()[other] = [&](Hwnd h, uint32_t msg, WParam wp, LParam, LResult*) {
+    if (msg == WM_DROPFILES) got.push_back({h, wp});
+    return msg == WM_DROPFILES;
+  };
+  headless_drop_files({110, 120}, {"/tmp/a b.zub", "/home/u/caf\xE9.txt"});
+  headless_drop_files({600, 200}, {"/tmp/ignored"});  // a window that does not take files
+  headless_pump();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, frame);
+  uint32_t drop = got[0].second;
+  EXPECT_EQ(drop_file_count(drop), 2);
+  EXPECT_EQ(drop_query_file(drop, 0), "/tmp/a b.zub");
+  EXPECT_EQ(drop_query_file(drop, 1), "/home/u/caf\xE9.txt");
+  EXPECT_EQ(drop_query_file(drop, 2), "");
+  Point at;
+  EXPECT_TRUE(drop_query_point(drop, &at));
+  EXPECT_EQ(at, (Point{10, 20}));
+  EXPECT_TRUE(drop_finish(drop));
+  EXPECT_FALSE(drop_finish(drop));
+  EXPECT_EQ(drop_file_count(drop), -1);
+  EXPECT_EQ(drop_live_count(), 0);
+  // The view itself takes them once it says so; its frame still counts.
+  window_accept_files(view, true);
+  window_accept_files(frame, false);
+  EXPECT_TRUE(shown(frame)->accepts_files);
+  got.clear();
+  headless_drop_files({110, 120}, {"/x"});
+  headless_pump();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, view);
+  drop_finish(got[0].second);
+  window_accept_files(view, false);
+  EXPECT_FALSE(shown(frame)->accepts_files);
 }
 
 }  // namespace
