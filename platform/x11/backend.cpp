@@ -111,6 +111,7 @@ X11Backend::X11Backend(Display* dpy, Visual* visual, int depth)
   shm_usable_ = local && XShmQueryExtension(dpy_);
   open_input_method();
   clip_init();
+  dnd_init();
   int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion, event_base = 0;
   if (XkbQueryExtension(dpy_, &opcode, &event_base, &error_base, &major, &minor)) {
     xkb_event_ = event_base;

@@ -139,7 +139,10 @@ void X11Backend::translate(XEvent& ev) {
       if (s->ic) XUnsetICFocus(s->ic);
       focus_lost_ = true;
       return;
+    case SelectionNotify:
+      return dnd_on_selection(ev.xselection, *s);
     case ClientMessage:
+      dnd_on_message(ev.xclient, id, *s);
       if (ev.xclient.message_type == wm_protocols_ &&
           static_cast<Atom>(ev.xclient.data.l[0]) == wm_delete_) {
         e.kind = Kind::wm_close;

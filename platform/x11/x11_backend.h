@@ -40,6 +40,10 @@ enum class X11WindowKind {
   managed,     // managed, undecorated (we draw the frame), transient-for its owner
   fullscreen,  // managed, covering the screen
 };
+// The local files of a text/uri-list, as paths in the code page: file URIs
+// of this host (none named, "localhost" or `host`), percent escapes decoded.
+std::vector<std::string> x11_uri_list_paths(const std::string& uri_list, const std::string& host);
+
 X11WindowKind x11_window_kind(const std::string& class_name, uint32_t style, bool owned,
                               Rect frame, Rect screen);
 
@@ -63,6 +67,7 @@ class X11Backend final : public Backend {
   bool modal_begin(uint32_t) override { return true; }  // a user ends it
   void sync() override;
   void set_pointer_grab(bool on) override;
+  void surface_accept_files(uint32_t window, bool accept) override;
   // The CLIPBOARD selection.
   void clipboard_set(std::optional<std::string> cf_text) override;
   std::optional<std::string> clipboard_get() override;
@@ -81,6 +86,7 @@ class X11Backend final : public Backend {
     std::deque<Rect> asked;  // geometries requested, not yet confirmed
     Rect damage;             // changed pixels not pushed yet
     XIC ic = nullptr;
+    bool accepts_files = false;
   };
   struct Limits {
     Point min, max;
@@ -169,6 +175,23 @@ class X11Backend final : public Backend {
   bool clip_wait(XEvent* out, int (*match)(Display*, XEvent*, XPointer), XPointer arg, uint32_t ms);
   int clip_convert(Atom target, std::string* out);
   void clip_hand_over();
+
+  // Files dragged here by another program, one drag at a time.
+  struct Drag {
+    ::Window source = 0;
+    uint32_t window = 0;
+    bool uri_list = false;  // the source offers text/uri-list
+    bool converting = false;
+    Point pt;
+  };
+  Drag drag_;
+  Atom xdnd_aware_, xdnd_enter_, xdnd_position_, xdnd_status_, xdnd_leave_, xdnd_drop_, xdnd_finished_,
+      xdnd_selection_, xdnd_copy_, xdnd_type_list_, uri_list_;
+  void dnd_init();
+  bool dnd_accepts(const Shown& s) const { return s.accepts_files && drag_.uri_list; }
+  void dnd_on_message(const XClientMessageEvent& m, uint32_t id, Shown& s);
+  void dnd_on_selection(const XSelectionEvent& ev, Shown& s);
+  void dnd_reply(Atom type, const Shown& s, long accepted);
 };
 
 }  // namespace plat

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/drop.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -109,6 +110,7 @@ struct Seen {
 std::vector<Seen> g_seen;
 MinMaxInfo g_limits;  // what WM_GETMINMAXINFO answers when set
 bool g_limits_set = false;
+std::function<void(uint32_t)> g_drop;  // takes WM_DROPFILES when set
 
 LResult test_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   switch (msg) {
@@ -126,6 +128,9 @@ LResult test_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       if (!g_limits_set) return window_def_proc(h, msg, wp, lp);
       reinterpret_cast<MinMaxInfo*>(lp)->min_track_size = g_limits.min_track_size;
       reinterpret_cast<MinMaxInfo*>(lp)->max_track_size = g_limits.max_track_size;
+      return 0;
+    case WM_DROPFILES:
+      if (g_drop) g_drop(wp);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -817,6 +822,91 @@ TEST_F(x11_smoke, OurOwnProgramsExchangeTheExactBytes) {
   ASSERT_GT(other, 0);
   EXPECT_EQ(paste_from_clipboard(), text);
   x11_end_client(other);
+}
+
+// The test as a program dragging files over our window and letting go.
+TEST_F(x11_smoke, FilesDraggedFromAnotherProgramArriveAsPaths) {
+  Hwnd h = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Hwnd refuser = open_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {300, 300, 400, 400});
+  std::vector<std::string> got;
+  g_drop = [&](uint32_t drop) {
+    for (int i = 0; i < drop_file_count(drop); ++i) got.push_back(drop_query_file(drop, i));
+    drop_finish(drop);
+  };
+  window_accept_files(h, true);
+  pump_until([] { return false; }, 100);
+  EXPECT_EQ(property(xwin(h), "XdndAware"), std::vector<long>{5});
+  EXPECT_TRUE(property(xwin(refuser), "XdndAware").empty());
+  auto atom = [&](const char* n) { return XInternAtom(dpy_, n, False); };
+  ::Window source = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy_, atom("XdndSelection"), source, CurrentTime);
+  auto message = [&](::Window to, const char* type, long l1, long l2, long l3) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = to;
+    ev.xclient.message_type = atom(type);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(source);
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
+    ev.xclient.data.l[3] = l3;
+    XSendEvent(dpy_, to, False, NoEventMask, &ev);
+    XFlush(dpy_);
+  };
+  // Our answers, and the selection requests the drop brings.
+  const std::string list = "# dragged\r\nfile:///tmp/a%20b.zub\r\nfile://localhost/home/u/caf%C3%A9.txt\r\n"
+                           "http://example.org/x\r\nfile://elsewhere/etc/passwd\r\n";
+  XEvent reply;
+  auto answer = [&](const char* type) {
+    return pump_until([&] {
+      XEvent ev;
+      while (XCheckTypedEvent(dpy_, SelectionRequest, &ev)) {
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XChangeProperty(dpy_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+        XEvent n{};
+        n.xselection.type = SelectionNotify;
+        n.xselection.requestor = r.requestor;
+        n.xselection.selection = r.selection;
+        n.xselection.target = r.target;
+        n.xselection.property = r.property;
+        n.xselection.time = r.time;
+        XSendEvent(dpy_, r.requestor, False, NoEventMask, &n);
+        XFlush(dpy_);
+      }
+      return XCheckTypedWindowEvent(dpy_, source, ClientMessage, &reply) && reply.xclient.message_type == atom(type);
+    });
+  };
+  long here = (40L << 16) | 50;  // root coordinates inside the window
+  for (::Window target : {xwin(refuser), xwin(h)}) {
+    long at = target == xwin(h) ? here : (310L << 16) | 310;
+    message(target, "XdndEnter", 5L << 24, static_cast<long>(atom("text/uri-list")), 0);
+    message(target, "XdndPosition", 0, at, CurrentTime);
+    ASSERT_TRUE(answer("XdndStatus"));
+    EXPECT_EQ(reply.xclient.data.l[1] & 1, target == xwin(h) ? 1 : 0);
+    message(target, "XdndDrop", 0, CurrentTime, 0);
+    ASSERT_TRUE(answer("XdndFinished"));
+    EXPECT_EQ(reply.xclient.data.l[1] & 1, target == xwin(h) ? 1 : 0);
+  }
+  pump_until([&] { return !got.empty(); });
+  std::vector<std::string> want = {"/tmp/a b.zub", "/home/u/caf\xE9.txt"};
+  EXPECT_EQ(got, want);
+  g_drop = nullptr;
+}
+
+TEST(x11_text, UriListsGiveTheLocalFilesPaths) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"file:///tmp/x.zub\r\n", {"/tmp/x.zub"}},
+      {"file:///a\nfile:///b", {"/a", "/b"}},
+      {"file://here/a%2fb%41\r\nfile://there/c\r\n", {"/a/bA"}},
+      {"file:/short\r\n# a comment\r\n\r\nfile://localhost/%E2%82%AC%zz", {"/short", "/\x80%zz"}},
+      {"file:///x%00y\r\nhttps://example.org/\r\nfile://\r\nfile:relative", {}},
+      {"file:///%D0%96", {"/?"}},  // outside the code page
+  };
+  for (const Case& c : cases) EXPECT_EQ(x11_uri_list_paths(c.list, "here"), c.want) << c.list;
 }
 
 // A server that goes away ends the program's wait instead of the process.
