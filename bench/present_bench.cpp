@@ -4,12 +4,6 @@
 // server's work counts too. Run on an Xvfb of its own (or on the display
 // given as the argument); the same server is also reached over TCP, where
 // shared memory cannot be used, for the plain XPutImage figure.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,38 +12,13 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "platform/x11/x11.h"
+#include "tests/gui/xvfb.h"
 
 using namespace plat;
 
 namespace {
 
 constexpr int kLines = 10000;
-
-// An Xvfb on a display it picks itself; TCP on so the remote path can run.
-pid_t xvfb_start(std::string* display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-listen", "tcp",
-           "-ac", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  *display = ":" + number;
-  return pid;
-}
 
 LResult bench_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) { return window_def_proc(h, msg, wp, lp); }
 
@@ -92,18 +61,18 @@ void report(const char* name, double ms) {
 
 int main(int argc, char** argv) {
   std::string display = argc > 1 ? argv[1] : "";
-  pid_t server = -1;
-  if (display.empty() && (server = xvfb_start(&display)) < 0) {
-    std::fprintf(stderr, "present_bench: no Xvfb and no display given\n");
-    return 1;
+  Xvfb server;  // TCP on, so that the remote path can run too
+  if (display.empty()) {
+    if (!server.start(find_xvfb(), {"-screen", "0", "1024x768x24", "-listen", "tcp", "-ac"})) {
+      std::fprintf(stderr, "present_bench: no Xvfb and no display given\n");
+      return 1;
+    }
+    display = server.display;
   }
   report("headless (no server)", write_lines(headless_backend_create(1024, 768)));
   report("x11 local (shared memory)", write_lines(x11_backend_create(display)));
   std::string tcp = "127.0.0.1" + display;
   report("x11 over tcp (XPutImage)", write_lines(x11_backend_create(tcp)));
-  if (server > 0) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
+  server.stop();
   return 0;
 }

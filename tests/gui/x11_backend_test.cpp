@@ -28,6 +28,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "platform/x11/x11.h"
+#include "tests/gui/xvfb.h"
 // Xlib's macros (None, Bool, Status) last: they clash with the test framework.
 #include "platform/x11/x11_backend.h"
 #include <X11/XKBlib.h>
@@ -36,69 +37,6 @@
 using namespace plat;
 
 namespace {
-
-std::string find_xvfb() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string exe = dir + "/Xvfb";
-    if (!dir.empty() && access(exe.c_str(), X_OK) == 0) return exe;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
-
-// An Xvfb that picks a free display itself and says which.
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-
-  bool start(const std::string& exe) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline && poll(&p, 1, 100) >= 0) {
-      if (!(p.revents & (POLLIN | POLLHUP))) continue;
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return false;
-    display = ":" + number;
-    return true;
-  }
-
-  void stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) return (void)(pid = -1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
 
 Xvfb* g_server = nullptr;
 
@@ -216,14 +154,14 @@ class x11_smoke : public ::testing::Test {
     return static_cast<unsigned>(max_code);
   }
 
-  void press(::Window w, unsigned keycode, unsigned state) {
+  void press(::Window w, unsigned keycode, unsigned state, int type = KeyPress) {
     XEvent ev{};
-    ev.xkey.type = KeyPress;
+    ev.xkey.type = type;
     ev.xkey.keycode = keycode;
     ev.xkey.state = state;
     ev.xkey.same_screen = True;
     ev.xkey.time = ++key_time_;
-    send(w, ev, KeyPressMask);
+    send(w, ev, type == KeyPress ? KeyPressMask : KeyReleaseMask);
   }
   unsigned long key_time_ = 1000;
 
@@ -276,14 +214,8 @@ class x11_smoke : public ::testing::Test {
   }
 
   void key(::Window w, KeySym sym, unsigned state) {
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.keycode = XKeysymToKeycode(dpy_, sym);
-    ev.xkey.state = state;
-    ev.xkey.same_screen = True;
-    send(w, ev, KeyPressMask);
-    ev.xkey.type = KeyRelease;
-    send(w, ev, KeyReleaseMask);
+    press(w, XKeysymToKeycode(dpy_, sym), state);
+    press(w, XKeysymToKeycode(dpy_, sym), state, KeyRelease);
   }
 
   Display* dpy_ = nullptr;
@@ -537,17 +469,7 @@ TEST_F(x11_smoke, KeysArriveWithVirtualKeysAndTheirCharacters) {
 TEST_F(x11_smoke, CharactersOfOtherLayoutsArriveAsCharacters) {
   Hwnd h = open_window();
   window_set_focus(h);
-  int min_code, max_code;
-  XDisplayKeycodes(dpy_, &min_code, &max_code);
-  KeySym sym = XK_eacute;
-  XChangeKeyboardMapping(dpy_, max_code, 1, &sym, 1);
-  XSync(dpy_, False);
-  pump_until([] { return false; }, 200);  // the backend learns the new map
-  XEvent ev{};
-  ev.xkey.type = KeyPress;
-  ev.xkey.keycode = static_cast<unsigned>(max_code);
-  ev.xkey.same_screen = True;
-  send(xwin(h), ev, KeyPressMask);
+  press(xwin(h), spare_key(XK_eacute), 0);
   ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }));
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(g_seen[0].message, WM_CHAR);
@@ -674,46 +596,36 @@ void x11_end_client(pid_t pid) {
 // An owner in another process that answers only `target` with `text`
 // (nullptr: owns the clipboard and never answers).
 pid_t x11_foreign_owner(const std::string& display, const char* target, const std::string& text) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return x11_other_client([&] {
     Display* d = XOpenDisplay(display.c_str());
     ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-    XSetSelectionOwner(d, clipboard, w, CurrentTime);
-    Atom wanted = target ? XInternAtom(d, target, False) : None;
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
     XSync(d, False);
-    char c = 'r';
-    if (write(fds[1], &c, 1) != 1) _exit(1);
-    for (;;) {
-      XEvent ev;
-      XNextEvent(d, &ev);
-      if (ev.type != SelectionRequest || !target) continue;
-      XSelectionRequestEvent& r = ev.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.requestor = r.requestor;
-      reply.selection = r.selection;
-      reply.target = r.target;
-      reply.time = r.time;
-      reply.property = None;
-      if (r.target == wanted) {
-        XChangeProperty(d, r.requestor, r.property, wanted, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-        reply.property = r.property;
+    if (!target) return;  // owns it and never answers
+    Atom wanted = XInternAtom(d, target, False);
+    std::thread([d, wanted, text] {
+      for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        if (r.target == wanted) {
+          XChangeProperty(d, r.requestor, r.property, wanted, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+          reply.property = r.property;
+        }
+        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
       }
-      XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-      XFlush(d);
-    }
-  }
-  close(fds[1]);
-  char c;
-  pollfd p{fds[0], POLLIN, 0};
-  bool ready = poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1;
-  close(fds[0]);
-  return ready ? pid : -1;
+    }).detach();
+  });
 }
 
 void copy_to_clipboard(const std::string& text) {
@@ -752,8 +664,9 @@ TEST_F(x11_smoke, OurClipboardGoesToOtherProgramsInTheirEncodings) {
   copy_to_clipboard(big);
   std::optional<std::string> got = x11_ask(dpy_, pump, "UTF8_STRING");
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->size(), big.size() - std::count(big.begin(), big.end(), '\r'));
-  EXPECT_EQ(*got, [&] { std::string s = big; std::erase(s, '\r'); return s; }());
+  std::erase(big, '\r');
+  EXPECT_EQ(got->size(), big.size());
+  EXPECT_TRUE(*got == big);  // a megabyte is no message
   // Another owner takes it: ours is gone.
   ::Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), w, CurrentTime);
@@ -820,7 +733,9 @@ TEST_F(x11_smoke, OurOwnProgramsExchangeTheExactBytes) {
     }).detach();
   });
   ASSERT_GT(other, 0);
-  EXPECT_EQ(paste_from_clipboard(), text);
+  std::string got = paste_from_clipboard();
+  EXPECT_EQ(got.size(), text.size());
+  EXPECT_TRUE(got == text) << got.substr(0, 40);  // a megabyte is no message
   x11_end_client(other);
 }
 
