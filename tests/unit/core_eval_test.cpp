@@ -293,7 +293,7 @@ TEST_F(Eval, NativeClosures) {
     ASSERT_TRUE(run([&] {
       cc = instance_make(interp.class_CClosure, nil);
       cell(cc).type = kCClosure;
-      slot_set(cc, kProcCode, native_code_value(native_register(fn)));
+      slot_set(cc, kProcCode, native_code_value(native_register(fn, static_cast<uint8_t>(kind))));
       slot_set(cc, kProcEnv, symbol_intern("env"));
       slot_set(cc, kProcCompiled, make_small(kind));
     }));
