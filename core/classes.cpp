@@ -199,7 +199,8 @@ Value class_prototype_build(Value cls) {
 
 Value instance_make(Value cls, Value inits) {
   Value proto = class_field(cls, kClassConstructor);
-  if (is_nil(proto)) {
+  // Only a prototype of the class itself is copied (become can exchange it).
+  if (!is_cell(proto) || cell_type(proto) != kObject || cell(proto).w0 != cls.bits) {
     proto = class_prototype_build(cls);
     slot_set(cls, kClassConstructor, proto);
   }
