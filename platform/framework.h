@@ -5,7 +5,9 @@
 //
 // Ownership: an object with a parent is owned by it (deleted with it, or
 // earlier through CloseWindow, ShutDownWindow or delete, which unlink it);
-// the application owns its MainWindow; ExecDialog owns the dialog it runs.
+// the application owns its MainWindow. Dialogs are the exception: a modal
+// one belongs to whoever runs it (ExecDialog deletes the one it ran), a
+// modeless one to its window, and a parent going away only lets go of them.
 // Deleting an object destroys its window. A window destroyed by other means
 // leaves its object with HWindow reading 0, never a stale handle.
 //
@@ -165,9 +167,10 @@ class TWindowsObject {
 
   // Makes the window (MakeWindow calls it); false on failure.
   virtual bool Create() = 0;
-  // Runs once the window exists: makes the windows of the children that
-  // have none and fills them from the transfer buffer. Throws nothing of
-  // its own; false from CreateChildren makes the creation fail.
+  // Runs once the window exists (for a dialog, at WM_INITDIALOG): makes the
+  // windows of the children that have none, dialogs apart, and fills them
+  // from the transfer buffer. A child that cannot be made fails the
+  // creation.
   virtual void SetupWindow();
   bool CreateChildren();
 

@@ -31,6 +31,11 @@ void registry_remove(const TWindowsObject* o) { live().erase(o); }
 
 TWindowsObject* creating_top() { return creating().empty() ? nullptr : creating().back(); }
 
+uint32_t module_handle(const TWindowsObject& o) {
+  TModule* m = o.GetModule();
+  return m ? m->hInstance : 0;
+}
+
 }  // namespace fw
 
 BoundWindow::operator Hwnd() const {
@@ -86,7 +91,9 @@ LResult framework_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   return m.Result;
 }
 
-LResult framework_dlg_proc(Hwnd h, uint32_t, WParam, LParam) {
+// The dialog class sends WM_SETFONT first, then WM_INITDIALOG.
+LResult framework_dlg_proc(Hwnd h, uint32_t msg, WParam, LParam) {
+  if (msg != WM_SETFONT && msg != WM_INITDIALOG) return 0;
   TWindowsObject* made = fw::creating_top();
   if (!object_from_hwnd(h) && made && !made->HWindow.h_ && dynamic_cast<TDialog*>(made))
     made->Attach(h);

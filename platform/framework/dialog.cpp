@@ -17,11 +17,6 @@ constexpr ResponseRow kDialogRows[] = {
     OnChild<&TDialog::Cancel>(IDCANCEL),
 };
 
-uint32_t module_handle(const TWindowsObject& o) {
-  TModule* m = o.GetModule();
-  return m ? m->hInstance : 0;
-}
-
 Hwnd owner_of(const TWindowsObject& o) { return o.Parent ? static_cast<Hwnd>(o.Parent->HWindow) : 0; }
 
 }  // namespace
@@ -43,7 +38,7 @@ int TDialog::Execute() {
     ~Modeless() { *modal = false; }
   } after{&IsModal};
   Creating scope(this);
-  return dialog_box(module_handle(*this), Resource, owner_of(*this), framework_dlg_proc, 0);
+  return dialog_box(fw::module_handle(*this), Resource, owner_of(*this), framework_dlg_proc, 0);
 }
 
 bool TDialog::Create() {
@@ -51,7 +46,7 @@ bool TDialog::Create() {
   Hwnd h = 0;
   {
     Creating scope(this);
-    h = dialog_create(module_handle(*this), Resource, owner_of(*this), framework_dlg_proc, 0);
+    h = dialog_create(fw::module_handle(*this), Resource, owner_of(*this), framework_dlg_proc, 0);
   }
   if (!h) return false;
   if (HWindow != h || setup_failed_) {

@@ -19,6 +19,8 @@ void registry_add(const TWindowsObject* o);
 void registry_remove(const TWindowsObject* o);
 // The object a Creating scope announced, nullptr when none.
 TWindowsObject* creating_top();
+// The instance handle of the object's module (0: the current module).
+uint32_t module_handle(const TWindowsObject& o);
 
 }  // namespace fw
 }  // namespace plat

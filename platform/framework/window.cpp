@@ -15,11 +15,6 @@ constexpr ResponseRow kWindowRows[] = {
     OnMessage<&TWindow::WMLButtonDown>(WM_LBUTTONDOWN),
 };
 
-uint32_t module_handle(const TWindowsObject& o) {
-  TModule* m = o.GetModule();
-  return m ? m->hInstance : 0;
-}
-
 }  // namespace
 
 const ResponseTable TWindow::kResponses{&TWindowsObject::kResponses, kWindowRows};
@@ -40,8 +35,8 @@ TWindow::~TWindow() {
 }
 
 bool TWindow::AssignMenu(const ResKey& name) {
-  uint32_t menu = name.name.empty() ? menu_load(module_handle(*this), name.id)
-                                    : menu_load(module_handle(*this), name.name);
+  uint32_t menu = name.name.empty() ? menu_load(fw::module_handle(*this), name.id)
+                                    : menu_load(fw::module_handle(*this), name.name);
   if (!menu) return false;
   if (Hwnd h = HWindow) {
     window_set_menu(h, menu);  // the old one goes with it
@@ -56,7 +51,7 @@ bool TWindow::AssignMenu(const ResKey& name) {
 void TWindow::GetWindowClass(WndClass& wc) {
   wc.style = CS_DBLCLKS;
   wc.proc = framework_proc;
-  wc.module = module_handle(*this);
+  wc.module = fw::module_handle(*this);
   wc.cursor = cursor_load(0, IDC_ARROW);
   wc.background = COLOR_WINDOW + 1;
 }
@@ -78,7 +73,7 @@ bool TWindow::Create() {
   {
     Creating scope(this);
     h = window_create(cls, Title, Attr.Style, Attr.X, Attr.Y, Attr.W, Attr.H, parent, menu_or_id,
-                      module_handle(*this), Attr.Param, Attr.ExStyle);
+                      fw::module_handle(*this), Attr.Param, Attr.ExStyle);
   }
   if (!child && Attr.Menu) menu_given_ = true;  // the window took it, or destroyed it failing
   if (!h) return false;

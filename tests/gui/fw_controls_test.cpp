@@ -148,3 +148,109 @@ TEST_F(fw_controls, OwnerDrawingComesToTheControlsObjectByAction) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// Radio buttons inside a group box, made after it: their clicks come to
+// the group box's window and from there to each button's own object.
+class RadioOfGroup : public TRadioButton {
+ public:
+  using TRadioButton::TRadioButton;
+  void Clicked(TMessage& m) {
+    fw_note("radio", "clicked", Attr.Id);
+    static_cast<TGroupBox*>(Parent)->SelectionChanged(0);
+    DefNotificationProc(m);
+  }
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+};
+constexpr ResponseRow kRadioRows[] = {OnNotify<&RadioOfGroup::Clicked>(BN_CLICKED)};
+const ResponseTable RadioOfGroup::kResponses{&TCheckBox::kResponses, kRadioRows};
+
+class CheckedGroup : public TGroupBox {
+ public:
+  using TGroupBox::TGroupBox;
+  void SelectionChanged(int) override {
+    for (TWindowsObject* c : Children())
+      if (static_cast<TCheckBox*>(c)->GetCheck() == BF_CHECKED) checked = static_cast<TCheckBox*>(c)->Attr.Id;
+  }
+  int checked = -1;
+};
+
+TEST_F(fw_controls, RadioButtonsInsideAGroupBoxReachTheirObjectsAndMoveTheMark) {
+  auto* group = make(new CheckedGroup(win, 20, "Group", 10, 10, 200, 120));
+  std::vector<RadioOfGroup*> radios;
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new RadioOfGroup(group, 21 + i, "Item", 20, 20 + 25 * i, 150, 20, group);
+    ASSERT_EQ(mod.MakeWindow(r), r);
+    radios.push_back(r);
+  }
+  radios[0]->Check();
+  headless_pump();
+  take_log();
+  headless_click(centre_of(radios[2]->HWindow));
+  headless_pump();
+  EXPECT_EQ(take_log(), std::vector<std::string>{"radio clicked 23"});
+  EXPECT_EQ(group->checked, 23);
+  EXPECT_EQ(radios[0]->GetCheck(), BF_UNCHECKED);
+  EXPECT_EQ(radios[2]->GetCheck(), BF_CHECKED);
+  EXPECT_EQ(window_get_parent(radios[1]->HWindow), group->HWindow);
+}
+
+// A window of the framework paints through Paint, and a move by the window
+// manager lands in its attributes as the frame's position.
+class RedWindow : public LogWindow {
+ public:
+  using LogWindow::LogWindow;
+  void Paint(uint32_t dc, const PaintStruct&) override {
+    uint32_t red = gdi_brush_create_solid(rgb(255, 0, 0));
+    gdi_fill_rect(dc, Rect{10, 10, 50, 40}, red);
+    gdi_object_delete(red);
+  }
+};
+
+TEST_F(fw_controls, PaintDrawsTheWindowAndTheFramePositionIsRecorded) {
+  auto* w = static_cast<TWindow*>(mod.MakeWindow(new RedWindow(nullptr, "Red")));
+  ASSERT_NE(w, nullptr);
+  headless_pump();
+  Surface s = headless_capture(w->HWindow, true);
+  EXPECT_EQ(color_from_pixel(s.at(20, 20)), rgb(255, 0, 0));
+  EXPECT_EQ(color_from_pixel(s.at(60, 60)), gdi_sys_color(COLOR_WINDOW));
+  headless_wm_move(w->HWindow, Point{200, 150});
+  headless_pump();
+  EXPECT_EQ(w->Attr.X, 200);
+  EXPECT_EQ(w->Attr.Y, 150);
+  delete w;
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// A menu given at construction goes to the window, and with it; one that
+// never reached a window goes with the object.
+TEST_F(fw_controls, AMenuAssignedAtConstructionBelongsToTheWindow) {
+  MenuTemplate t;
+  t.items.push_back(MenuItemTemplate{"&Fichier", 0, MT_POPUP, {MenuItemTemplate{"&Ouvrir", 10, MT_STRING, {}}}});
+  res_add_menu(module, "Commands", t);
+  int menus = menu_live_count();
+  auto* w = new LogWindow(nullptr, "M");
+  EXPECT_FALSE(w->AssignMenu("Missing"));
+  ASSERT_TRUE(w->AssignMenu("Commands"));
+  ASSERT_EQ(mod.MakeWindow(w), w);
+  EXPECT_EQ(window_get_menu(w->HWindow), w->Attr.Menu);
+  EXPECT_EQ(menu_get_string(w->Attr.Menu, 0, MF_BYPOSITION), "&Fichier");
+  delete w;
+  EXPECT_EQ(menu_live_count(), menus);
+  auto* never = new LogWindow(nullptr, "N");
+  ASSERT_TRUE(never->AssignMenu("Commands"));
+  ASSERT_TRUE(never->AssignMenu("Commands"));  // the first one goes
+  delete never;
+  EXPECT_EQ(menu_live_count(), menus);
+}
+
+}  // namespace
+}  // namespace wintest

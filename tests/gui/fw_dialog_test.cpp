@@ -136,11 +136,12 @@ TEST_F(fw_dialog, EveryControlIsFilledReadBackAndLeavesNothingBehind) {
   });
   EXPECT_EQ(mod.ExecDialog(d), IDOK);
   EXPECT_TRUE(seen);
-  EXPECT_EQ(buf.check, BF_UNCHECKED);
-  EXPECT_EQ(buf.radio1, BF_CHECKED);
-  EXPECT_EQ(buf.radio2, BF_UNCHECKED);
-  EXPECT_EQ(buf.bar.Position, 40);
-  EXPECT_EQ(buf.bar.HighValue, 40);
+  EXPECT_EQ(uint16_t{buf.check}, BF_UNCHECKED);
+  EXPECT_EQ(uint16_t{buf.radio1}, BF_CHECKED);
+  EXPECT_EQ(uint16_t{buf.radio2}, BF_UNCHECKED);
+  TScrollBarData bar = buf.bar;  // a copy: the packed field is not aligned
+  EXPECT_EQ(bar.Position, 40);
+  EXPECT_EQ(bar.HighValue, 40);
   EXPECT_EQ(lines.SelIndex, 2);
   EXPECT_EQ(lines.Strings, (std::vector<std::string>{"alpha", "beta", "gamma"}));
   EXPECT_STREQ(buf.text, "a text longer t");
@@ -163,7 +164,7 @@ TEST_F(fw_dialog, CanCloseHoldsOkBackAndCancelTransfersNothing) {
   });
   EXPECT_EQ(mod.ExecDialog(d), IDCANCEL);
   EXPECT_EQ(modal_starts, 1);
-  EXPECT_EQ(buf.check, BF_CHECKED);
+  EXPECT_EQ(uint16_t{buf.check}, BF_CHECKED);
 }
 
 TEST_F(fw_dialog, AnErrorInAHandlerUnwindsExecuteAndLeavesNoDialog) {

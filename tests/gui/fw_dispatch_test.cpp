@@ -2,6 +2,8 @@
 // notification; commands from the focused child's object up through the
 // parents; a saved press replayed through DefWndProc; an object closing
 // itself from its own handler; a creation that fails.
+#include <stdexcept>
+
 #include "fw_fixture.h"
 
 namespace wintest {
@@ -292,6 +294,15 @@ class Unregistrable : public LogWindow {
   }
 };
 
+class ThrowingSetup : public LogWindow {
+ public:
+  using LogWindow::LogWindow;
+  void SetupWindow() override {
+    LogWindow::SetupWindow();
+    throw std::runtime_error("set-up failed");
+  }
+};
+
 TEST_F(fw_dispatch, MakeWindowFailureDeletesTheObjectAndLeavesNoWindow) {
   int menus = menu_live_count();
   auto* refused = new RefusingCreate(nullptr, "R");
@@ -305,6 +316,12 @@ TEST_F(fw_dispatch, MakeWindowFailureDeletesTheObjectAndLeavesNoWindow) {
   EXPECT_EQ(window_live_count(), base_windows);
   EXPECT_EQ(menu_live_count(), menus);
   EXPECT_EQ(mod.MakeWindow(nullptr), nullptr);
+  // An error in the set-up leaves the same way, with the child made before it.
+  auto* throwing = new ThrowingSetup(nullptr, "T");
+  new LogWindow(throwing, "T child");
+  EXPECT_THROW(mod.MakeWindow(throwing), std::runtime_error);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"T deleted 0", "T child deleted 0"}));
+  EXPECT_EQ(window_live_count(), base_windows);
 }
 
 }  // namespace
