@@ -127,6 +127,23 @@ TEST_F(fw_filewindow, EachAnswerToTheOfferToSave) {
   EXPECT_EQ(text(), "draft");
 }
 
+TEST_F(fw_filewindow, ExitClosesTheMainWindowOnceTheOfferToSaveAgrees) {
+  TApplication app("App", module, 0, "", SW_SHOWNORMAL);
+  app.MainWindow = make();
+  type("x");
+  steps = {press(IDCANCEL)};
+  command(CM_EXIT);
+  headless_pump();
+  ASSERT_EQ(app.MainWindow, win);
+  EXPECT_TRUE(window_is(win->HWindow));
+  steps = {press(IDNO)};
+  command(CM_EXIT);
+  headless_pump();
+  EXPECT_EQ(app.MainWindow, nullptr);  // deleted with its window
+  win = nullptr;
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(fw_filewindow, ASaveReplacesTheFileWholeKeepingItsModeAndWritesThroughALink) {
   put("a.zub", "old");
   chmod(path("a.zub").c_str(), 0640);
