@@ -824,6 +824,66 @@ TEST(x11_text, UriListsGiveTheLocalFilesPaths) {
   for (const Case& c : cases) EXPECT_EQ(x11_uri_list_paths(c.list, "here"), c.want) << c.list;
 }
 
+// A program that ends while it owns the clipboard leaves the text with the
+// clipboard manager (here a second process that keeps what it is given).
+TEST_F(x11_smoke, TheClipboardOutlivesItsProgramWithAClipboardManager) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string display = g_server->display;
+  pid_t manager = x11_other_client([&] {
+    close(fds[0]);
+    Display* d = XOpenDisplay(display.c_str());
+    ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD_MANAGER", False), w, CurrentTime);
+    XSync(d, False);
+    int out = fds[1];
+    std::thread([d, w, out] {
+      Atom save = XInternAtom(d, "SAVE_TARGETS", False), kept = XInternAtom(d, "KEPT", False);
+      for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != SelectionRequest || ev.xselectionrequest.target != save) continue;
+        XSelectionRequestEvent r = ev.xselectionrequest;
+        XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False), kept, w,
+                          CurrentTime);
+        do XNextEvent(d, &ev);
+        while (ev.type != SelectionNotify);
+        Atom type;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, w, kept, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after, &data);
+        if (data && write(out, data, n) < 0) _exit(1);
+        close(out);
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.property = r.property;
+        reply.time = r.time;
+        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+      }
+    }).detach();
+  });
+  close(fds[1]);
+  ASSERT_GT(manager, 0);
+  copy_to_clipboard("kept after the end\r\n");
+  headless_init();  // the program's end, as far as the display can tell
+  std::string kept;
+  char buf[256];
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 5000) > 0) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    kept.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  x11_end_client(manager);
+  EXPECT_EQ(kept, "kept after the end\n");
+}
+
 // A server that goes away ends the program's wait instead of the process.
 TEST(x11_server, LosingTheServerEndsTheWait) {
   std::string exe = find_xvfb();
