@@ -59,6 +59,9 @@ struct WindowRec {
 struct QueueNode {
   Msg msg;
   uint32_t next;
+  // Keyboard input goes to whichever window has the focus when it is
+  // taken, so keys typed ahead follow a focus that the keys before moved.
+  bool to_focus = false;
 };
 constexpr uint32_t kNil = 0xFFFFFFFF;
 
@@ -164,7 +167,7 @@ class DeliveryScope {
 };
 
 // Queue (queue.cpp).
-void queue_push(const Msg& m);
+void queue_push(const Msg& m, bool to_focus = false);
 void queue_push_front(const Msg& m);
 Msg* queue_tail();
 void queue_drop_window(Hwnd h);
@@ -186,7 +189,8 @@ int frame_pressed_box(Hwnd h);  // HTMINBUTTON or HTMAXBUTTON held down on h, el
 LResult frame_nc_button_down(WindowRec* w, WParam hit, LParam screen_point);
 LResult frame_nc_double_click(WindowRec* w, WParam hit, LParam screen_point);
 LResult frame_syscommand(WindowRec* w, WParam cmd, LParam lp);
-// Whether the user may close the window (the system menu's Close, the class).
+// Whether the user may close the window (the system menu's Close, the
+// class, not while disabled).
 bool close_allowed(WindowRec* w);
 
 // Geometry (geometry.cpp).

@@ -120,6 +120,12 @@ constexpr uint32_t MSG_EDITOR_COMMAND = WM_USER + 17;
 // Addressing every top-level window at once.
 constexpr uint32_t HWND_BROADCAST = 0xFFFF;
 
+// ---- Dialogs: the default push button's messages. DM_GETDEFID answers the
+// id in the low word and DC_HASDEFID in the high word when there is one.
+enum : uint32_t { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1 };
+constexpr uint16_t DC_HASDEFID = 0x534B;
+// ---- End of the dialog messages.
+
 // WM_SIZE word parameter.
 enum : uint16_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 

@@ -76,7 +76,7 @@ TEST_F(ctl_edit, TypingEnterAndBackspaceEditTheTextOnceEach) {
   press(VK_BACK, HEADLESS_ALT);
   EXPECT_EQ(text(h), "ab\tc");
   // What a dialog leaves to the control.
-  Msg enter{h, WM_KEYDOWN, VK_RETURN, 0};
+  Msg enter{h, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   auto code = [](Hwnd c, const Msg* m) { return msg_send(c, WM_GETDLGCODE, 0, reinterpret_cast<LParam>(m)); };
   const LResult base = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
   EXPECT_EQ(code(h, nullptr), base | DLGC_WANTALLKEYS);

@@ -24,6 +24,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/drop.h"
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -246,6 +247,15 @@ TEST_F(x11_smoke, TheManagerSeesEveryWindowButOwnedPopups) {
   Hwnd plain = open_window(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU);
   Hwnd owned_framed = open_window(WS_POPUP | WS_CAPTION | WS_VISIBLE, framed);
   Hwnd full = open_window(WS_POPUP | WS_VISIBLE, 0, {0, 0, 800, 600});
+  // The installer's dialog: a caption-less popup, owned.
+  DialogTemplate t;
+  t.style = 0x90840040;
+  t.cx = 120;
+  t.cy = 60;
+  res_add_dialog(res_module_current(), 4100, t);
+  Hwnd dialog = dialog_create(res_module_current(), 4100, framed, [](Hwnd, uint32_t, WParam, LParam) -> LResult { return 0; });
+  ASSERT_TRUE(dialog);
+  pump_until([] { return false; }, 200);
   Atom fullscreen = XInternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
   struct Case {
     Hwnd h;
@@ -258,6 +268,7 @@ TEST_F(x11_smoke, TheManagerSeesEveryWindowButOwnedPopups) {
       {plain, false, 0, false},
       {owned_framed, false, xwin(framed), false},
       {full, false, 0, true},
+      {dialog, false, xwin(framed), false},
   };
   for (const Case& c : cases) {
     XWindowAttributes a;
@@ -285,8 +296,8 @@ TEST(x11_kinds, MenusAndOwnedPopupsThatAreNotDialogsArePlacedByUs) {
       {"#32768", WS_POPUP, true, small, X11WindowKind::placed},
       {"#32768", WS_POPUP, false, small, X11WindowKind::placed},
       {"Hint", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, true, small, X11WindowKind::placed},
-      {"#Dialog", 0x90840040, true, small, X11WindowKind::managed},  // the installer's dialog
-      {"#Dialog", 0x90840040, false, small, X11WindowKind::managed},
+      {DIALOG_CLASS, 0x90840040, true, small, X11WindowKind::managed},  // the installer's dialog
+      {DIALOG_CLASS, 0x90840040, false, small, X11WindowKind::managed},
       {"Title", WS_POPUP | WS_VISIBLE, false, screen, X11WindowKind::fullscreen},
       {"Title", WS_POPUP | WS_VISIBLE, false, {-4, -4, 804, 604}, X11WindowKind::fullscreen},
       {"Title", WS_POPUP | WS_VISIBLE, true, screen, X11WindowKind::placed},
@@ -882,6 +893,23 @@ TEST_F(x11_smoke, TheClipboardOutlivesItsProgramWithAClipboardManager) {
   close(fds[0]);
   x11_end_client(manager);
   EXPECT_EQ(kept, "kept after the end\n");
+}
+
+// A message box's modal loop on a server: the key that answers it comes
+// through X while the loop waits.
+TEST_F(x11_smoke, AMessageBoxIsAnsweredFromTheServer) {
+  static std::function<void()> tick;
+  int ticks = 0;
+  tick = [&] {
+    Hwnd box = window_find(DIALOG_CLASS, "");
+    if (!box) return;
+    if (++ticks == 3) key(xwin(box), XK_Return, 0);
+    if (ticks > 100) msg_post(box, WM_COMMAND, IDCANCEL, 0);  // never hang
+  };
+  uint16_t timer = timer_set(0, 0, 50, [](Hwnd, uint32_t, uint16_t, uint32_t) { tick(); });
+  EXPECT_EQ(message_box(0, "X11", "Smoke", MB_OKCANCEL | MB_ICONASTERISK), IDOK);
+  timer_kill(0, timer);
+  EXPECT_LT(ticks, 100);
 }
 
 // A server that goes away ends the program's wait instead of the process.
