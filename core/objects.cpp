@@ -13,6 +13,7 @@
 #include "core/printer.h"
 #include "core/procs.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 
 namespace {
@@ -68,7 +69,8 @@ Value object_addvar(Value obj, Value i, Value v) {
     return link;
   }
   Value l = slot(obj, k);
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   set_cdr(l, link);
   return v;
 }

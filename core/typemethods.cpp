@@ -11,6 +11,7 @@
 #include "core/procs.h"
 #include "core/reader.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -23,7 +24,8 @@ bool sends_equal(Value a, Value b) { return truthy(object_send1(a, sel("equal?")
 
 int list_count(Value l) {
   int n = 0;
-  for (; is_pair(l); l = cdr(l)) ++n;
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step()) ++n;
   return n;
 }
 
@@ -184,7 +186,8 @@ Value nil_class_make_instance(NativeSelf) {
 // ---- list methods ----------------------------------------------------------
 
 Value list_equal(Value l, Value x) {
-  for (; is_pair(l); l = cdr(l), x = cdr(x)) {
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), x = cdr(x), steps.step()) {
     if (!is_pair(x)) return nil;
     if (!sends_equal(car(l), car(x))) return nil;
   }
@@ -193,7 +196,8 @@ Value list_equal(Value l, Value x) {
 
 Value list_includes(Value l, Value x) {
   Value s = sel("equal?");
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(object_send1(car(l), s, x))) return l;
   return nil;
 }
@@ -201,13 +205,15 @@ Value list_includes(Value l, Value x) {
 Value list_occurrences(Value l, Value x) {
   Value s = sel("equal?");
   int n = 0;
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(object_send1(car(l), s, x))) ++n;
   return make_small(n);
 }
 
 Value list_skip_matching(Value l, Value x) {
-  while (is_pair(l) && sends_equal(car(l), x)) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(l) && sends_equal(car(l), x); steps.step()) l = cdr(l);
   return l;
 }
 
@@ -243,14 +249,16 @@ Value list_select(Value l, Value f) {
 }
 
 Value list_detect(Value l, Value f) {
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(funcall1(f, car(l)))) return car(l);
   return nil;
 }
 
 Value list_to_string(Value l) {
   std::string text;
-  for (; is_pair(l); l = cdr(l)) {
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step()) {
     char c = static_cast<char>(car(l).bits & 0xFF);
     if (c == 0) break;
     text += c;
@@ -299,7 +307,8 @@ Value list_ref(Value l, Value k) {
 }
 
 Value list_last_pair(Value l) {
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   return l;
 }
 
@@ -414,7 +423,8 @@ Value list_as_set(Value list) {
   Value s = instance_new(interp.class_Set, nil);
   Value includes = sel("includes?");
   ListBuilder out;
-  for (Value l = list; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = list; is_pair(l); l = cdr(l), steps.step())
     if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
   slot_set(s, kCollectionContent, out.head);
   return s;
