@@ -182,7 +182,7 @@ struct Interp {
   int16_t abort_requested = 0;
   int16_t in_event_callback = 0;
   int32_t error_depth = 0;  // > 0 while an error line is being written
-  int32_t abort_stage = 0;  // 1 while the abort writes its line, 2 while it runs its steps
+  int32_t abort_stage = 0;  // 1 while the abort runs
   int64_t safe_point_pumped_at = 0;  // steady-clock nanoseconds of the safe point's last host pump
   std::string init_file;    // empty: "init.zub"
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack

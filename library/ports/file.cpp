@@ -250,13 +250,19 @@ Value port_list_remove(Value port) {
 }
 
 void port_close_all() {
-  // Closing takes the port out of the list, and the removal of the first
-  // element rewrites the first pair: the walk takes the next pair first.
+  // The list is taken out first, so that a port whose close fails is dropped
+  // all the same; each close is on its own, and a failure ends only it. The
+  // list is a global that Zub code may have made circular: the walk stops
+  // where it comes round again.
   Value l = symbol_value(interp.sym_PortList);
-  while (is_pair(l)) {
-    Value next = cdr(l);
-    object_send0(car(l), interp.sym_close);
-    l = next;
+  symbol_set_value(interp.sym_PortList, nil);
+  Value slow = l;
+  for (int k = 1; is_pair(l); ++k) {
+    Value port = car(l);
+    l = cdr(l);
+    toplevel_catch([&] { object_send0(port, interp.sym_close); });
+    if (k % 2 == 0 && is_pair(slow)) slow = cdr(slow);
+    if (l == slow) break;
   }
   symbol_set_value(interp.sym_PortList, nil);
 }

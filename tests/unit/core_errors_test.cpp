@@ -49,7 +49,9 @@ TEST_F(Started, AbortRunsItsStepsInOrderAndClearsItsFlags) {
   interp.abort_requested = 1;
   int restored = host.menus_restored;
   EXPECT_FALSE(run([] { error_signal("x", "y", nil); }));
-  EXPECT_EQ(step_log, (std::vector<int>{2, 3, 4, 5}));
+  // The stacks and the catch chain are cleared before the ports' steps,
+  // which may run Zub code.
+  EXPECT_EQ(step_log, (std::vector<int>{5, 4, 2, 3}));
   EXPECT_EQ(interp.in_event_callback, 0);
   EXPECT_EQ(interp.abort_requested, 0);
   EXPECT_EQ(host.menus_restored, restored + 1);
