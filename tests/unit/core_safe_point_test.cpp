@@ -10,7 +10,6 @@
 #include <string_view>
 #include <thread>
 
-#include "core/load.h"
 #include "core/safe_point.h"
 #include "tests/support/fixture.h"
 
@@ -18,14 +17,6 @@ namespace {
 
 class SafePoints : public Started {
  protected:
-  std::string evaluate(std::string_view text) {
-    host.take();
-    host.set_input(text);
-    host.input.read_range(0, static_cast<int>(host.input.text().size()) - 1);
-    toplevel_catch([] { eval_all_input(); });
-    return host.take();
-  }
-
   // Evaluates the text while another thread sends SIGINT to this one until
   // the evaluation ends.
   std::string evaluate_interrupted(std::string_view text) {
