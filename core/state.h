@@ -133,6 +133,8 @@ struct Interp {
     uint64_t version;
   };
   LookupEntry lookup_cache[1024] = {};
+  std::vector<uint32_t> become_protected;  // the system's own objects, sorted (become.cpp)
+  class WalkPin* walk_pins = nullptr;       // the objects native loops walk, innermost first
   Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;
   Value sel_prin = nil, sel_make_instance = nil, sel_asString = nil, sel_interpret = nil;
   Value sym_else = nil, sym_length = nil;

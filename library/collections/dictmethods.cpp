@@ -1,5 +1,6 @@
 // The Dictionary methods: an association list, newest first, keys compared
 // by identity; values compared with equal?.
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/eval.h"
@@ -132,12 +133,14 @@ Value dict_first(Value d) { error_signal("first", ErrorMessage[kErrBadMethod], d
 
 // The association list is ordered in place, its pairs reused.
 Value dict_sort_key(Value d, Value pred) {
+  WalkPin pin(d);
   Value sorted = alist_sort_by_key(dict_content(d), pred);
   slot_set(d, kCollectionContent, sorted);
   return d;
 }
 
 Value dict_sort_val(Value d, Value pred) {
+  WalkPin pin(d);
   Value sorted = alist_sort_by_value(dict_content(d), pred);
   slot_set(d, kCollectionContent, sorted);
   return d;
