@@ -66,9 +66,12 @@ void heap_sift_down(const StackHeap& h, int m, Value pred, Comparator cmp) {
   }
 }
 
+// The elements pushed are counted as they go: the count's safe points may
+// run Zub code that changes the list.
 Value heap_sort_list(Value l, Value pred, Comparator cmp) {
-  int n = static_cast<int16_t>(list_count(l));
-  for (Value p = l; is_pair(p); p = cdr(p)) data_push(car(p));
+  int limit = static_cast<int16_t>(list_count(l));
+  int n = 0;
+  for (Value p = l; is_pair(p) && n < limit; p = cdr(p), ++n) data_push(car(p));
   StackHeap h{interp.data_top};
   for (int m = 1; m < n; ++m) heap_sift_up(h, m + 1, pred, cmp);
   for (int m = n; m >= 2; --m) {
@@ -407,9 +410,10 @@ Value alist_sort_by_key(Value alist, Value pred) { return heap_sort_list(alist, 
 Value alist_sort_by_value(Value alist, Value pred) { return heap_sort_list(alist, pred, sort_compare_cdrs); }
 
 Value list_as_vector(Value list) {
-  Value v = object_alloc(interp.class_Vector, list_count(list));
+  int n = list_count(list);
+  Value v = object_alloc(interp.class_Vector, n);
   int i = 0;
-  for (Value l = list; is_pair(l); l = cdr(l)) slot_set(v, i++, car(l));
+  for (Value l = list; is_pair(l) && i < n; l = cdr(l)) slot_set(v, i++, car(l));
   return v;
 }
 
