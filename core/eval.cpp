@@ -515,6 +515,7 @@ Value bind(Value params, Value args, Value name) {
   eval_stack_check(params);
   Value names = nil, values = nil;
   Value p = params, a = args;
+  SafePointCounter ignored;
   for (; is_pair(p); p = cdr(p), a = cdr(a)) {
     if (!is_pair(a)) error_signal(name, ErrorMessage[kErrTooFewArgs], cons(params, args));
     Value param = car(p);
@@ -525,6 +526,8 @@ Value bind(Value params, Value args, Value name) {
       Value sub = bind(param, car(a), name);
       names = eval_prepend(car(sub), names);
       values = eval_prepend(cdr(sub), values);
+    } else {
+      ignored.step();  // nothing allocated: a circular list of these would never end
     }
   }
   if (is_symbol(p)) {
