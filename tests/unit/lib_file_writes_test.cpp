@@ -46,11 +46,18 @@ class FileWrites : public Started {
 
 TEST_F(FileWrites, AWriteOpensTheNameItIsGivenOrFails) {
   const char* const modes[] = {"w", "a", "wb", "ab", "r+", "rb+", "w+", "a+"};
-  for (const char* mode : modes) {
-    std::string text = std::string("(open (make-instance File 'name \"lib\") \"") + mode + "\")";
-    EXPECT_EQ(evaluate(text), "ERROR : read : fichier impossible a ouvrir : lib\n**ABORT**\n") << mode;
-    expect_untouched(mode);
-    EXPECT_EQ(evaluate("**PortList**"), "()\n");
+  // The directory by its name, and with a final backslash.
+  const struct {
+    const char *zub, *shown;
+  } names[] = {{"\"lib\"", "lib"}, {"\"lib\\\\\"", "lib\\"}};
+  for (const auto& name : names) {
+    for (const char* mode : modes) {
+      std::string text = std::string("(open (make-instance File 'name ") + name.zub + ") \"" + mode + "\")";
+      EXPECT_EQ(evaluate(text), std::string("ERROR : read : fichier impossible a ouvrir : ") + name.shown + "\n**ABORT**\n")
+          << text;
+      expect_untouched(text);
+      EXPECT_EQ(evaluate("**PortList**"), "()\n");
+    }
   }
 }
 
