@@ -1,5 +1,6 @@
 #include "core/typemethods.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -258,10 +259,13 @@ Value list_detect(Value l, Value f) {
   return nil;
 }
 
+// No list without a cycle is longer than the cell table: a text beyond both
+// that and the longest string stops there, already too long.
 Value list_to_string(Value l) {
   std::string text;
+  size_t limit = static_cast<size_t>(std::max<int64_t>(interp.cell_count, kMaxStringLength)) + 1;
   SafePointCounter steps;
-  for (; is_pair(l); l = cdr(l), steps.step()) {
+  for (; is_pair(l) && text.size() <= limit; l = cdr(l), steps.step()) {
     char c = static_cast<char>(car(l).bits & 0xFF);
     if (c == 0) break;
     text += c;

@@ -45,6 +45,8 @@ const char* const kEndless[] = {
     "(let ((l (list 1 2 3))) (set-cdr! (cddr l) l) (memq 4 l))",
     "(let ((l (list 1 2 3))) (set-cdr! (cddr l) l) (list->vector l))",
     "(let ((l (list 1))) (set-cdr! l l) (asSet l))",
+    "(let ((l (list 3 1 2))) (set-cdr! (cddr l) l) (sort l <))",
+    "(let ((l (list 1 2))) (set-cdr! (cdr l) l) (assq 'x l))",
     "(interpret (vector 28 -1) '())",
 };
 
