@@ -67,6 +67,7 @@ void become_protect_bootstrap() {
     if (!is_cell(cls) || cell_type(cls) != kObject || body_slot_count(cls) < kClassRecordSlots) continue;
     if (become_protected(cls)) continue;
     become_protect(cls);
+    become_protect(slot(cls, kClassMethodlist));  // the natives registered on it expect their class
     work.push_back(class_of(cls));
     for (Value l = slot(cls, kClassSubclasses); is_pair(l); l = cdr(l)) work.push_back(car(l));
   }

@@ -19,8 +19,8 @@ Value object_become(Value a, Value b);
 // Adds an object to the system's own: become refuses it from then on.
 void become_protect(Value v);
 
-// At the end of the bootstrap: every class then made, with its metaclass,
-// and the standard ports.
+// At the end of the bootstrap: every class then made, with its metaclass
+// and its method dictionary, and the standard ports.
 void become_protect_bootstrap();
 
 // Holds an object that a native loop walks for the loop's lifetime: become
