@@ -1,9 +1,9 @@
 // become and the objects it must leave alone.
 //
 // The rule: become exchanges two cells only when neither is one of the
-// system's own objects (the classes the bootstrap made and their metaclasses,
-// the standard ports, the system object; nil and small integers are no cells
-// at all), when both have the same kind of body (the same cell type; for
+// system's own objects (the classes the bootstrap made, their metaclasses
+// and method dictionaries, the standard ports, the system object; nil and
+// small integers are no cells at all), when both have the same kind of body (the same cell type; for
 // objects the same layout: bytes or values, a class record or not, and for
 // classes instances of bytes or of values), and when no native loop is
 // walking either of them. Every native check of a kind therefore stays true
