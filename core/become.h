@@ -3,10 +3,10 @@
 // The rule: become exchanges two cells only when neither is one of the
 // system's own objects (the classes the bootstrap made, their metaclasses
 // and method dictionaries, the standard ports, the system object; nil and
-// small integers are no cells at all), when both have the same kind of body (the same cell type; for
-// objects the same layout: bytes or values, a class record or not, and for
-// classes instances of bytes or of values), and when no native loop is
-// walking either of them. Every native check of a kind therefore stays true
+// small integers are no cells at all), when both have the same kind of
+// body (the same cell type; for objects the same layout: bytes or values, a
+// class record or not, and for classes instances of bytes or of values), and
+// when no native loop is walking either of them. Every native check of a kind therefore stays true
 // across any call into Zub code, and a loop that has taken a size keeps it.
 #pragma once
 
