@@ -6,8 +6,9 @@
 // small integers are no cells at all), when both have the same kind of
 // body (the same cell type; for objects the same layout: bytes or values, a
 // class record or not, and for classes instances of bytes or of values), and
-// when no native loop is walking either of them. Every native check of a kind therefore stays true
-// across any call into Zub code, and a loop that has taken a size keeps it.
+// when no native loop is walking either of them. Every native check of a
+// kind therefore stays true across any call into Zub code, and a loop that
+// has taken a size keeps it.
 #pragma once
 
 #include "core/value.h"
