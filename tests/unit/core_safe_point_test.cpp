@@ -31,6 +31,9 @@ class SafePoints : public Started {
     std::string out = evaluate(text);
     done = true;
     sender.join();
+    // A signal sent as the evaluation ended is taken here, not by the next one.
+    run([] { signals_poll(); });
+    host.take();
     return out;
   }
 };
