@@ -114,12 +114,11 @@ class OpenStream {
   }
   // A directory is no file, whatever the C library lets one open.
   bool open(const std::string& dos_name, const std::string& mode) {
-    file_ = std::fopen(os_path(dos_name).c_str(), mode.c_str());
+    FILE* f = std::fopen(os_path(dos_name).c_str(), mode.c_str());
     struct stat st;
-    if (file_ && ::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::fclose(file_);
-      file_ = nullptr;
-    }
+    bool directory = f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+    if (directory) std::fclose(f);
+    file_ = directory ? nullptr : f;
     return file_ != nullptr;
   }
   FILE* get() const { return file_; }
