@@ -1,6 +1,7 @@
 // Stands in for the unpacker in the flow's tests: appends its arguments as
 // one line to $FAKE_UNZIP_LOG, then exits with $FAKE_UNZIP_EXIT, or, when
-// that is "sleep", waits until a signal ends it.
+// that is "sleep", waits until a signal ends it ("kill": dies of SIGKILL).
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   std::string exit_as = how ? how : "0";
   if (exit_as == "sleep")
     for (;;) pause();
+  if (exit_as == "kill") raise(SIGKILL);
   return std::atoi(exit_as.c_str());
 }
