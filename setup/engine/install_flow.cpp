@@ -66,10 +66,10 @@ int install_mkdir(const std::string& dir) {
 
 const char* install_status_meaning(int code) {
   switch (code) {
-    case UNZIP_USAGE: return " (mauvais appel)";
-    case UNZIP_REFUSED: return " (archive refus\xE9" "e)";
-    case UNZIP_FAILED: return " (erreur d'\xE9" "criture)";
-    case UNZIP_TERMINATED: return " (interrompue)";
+    case UNZIP_USAGE: return setup_text(TXT_TOOL_USAGE);
+    case UNZIP_REFUSED: return setup_text(TXT_TOOL_REFUSED);
+    case UNZIP_FAILED: return setup_text(TXT_TOOL_WRITE);
+    case UNZIP_TERMINATED: return setup_text(TXT_TOOL_TERMINATED);
     default: return "";
   }
 }
@@ -213,10 +213,10 @@ std::string InstallFlow::ChildFailure(const Child& c) const {
   if (c.spawn_error)
     return setup_text(TXT_TOOL_NOT_STARTED) + config_.tool + " : " + setup_errno_text(c.spawn_error);
   std::string head = setup_text(TXT_TOOL_FAILED) + c.archive + " : ";
-  if (WIFSIGNALED(c.status)) return head + "arr\xEAt\xE9 par le signal " + std::to_string(WTERMSIG(c.status));
+  if (WIFSIGNALED(c.status)) return head + setup_text(TXT_TOOL_SIGNAL) + std::to_string(WTERMSIG(c.status));
   int code = WIFEXITED(c.status) ? WEXITSTATUS(c.status) : -1;
   if (code == 0) return "";
-  return head + "code de sortie " + std::to_string(code) + install_status_meaning(code);
+  return head + setup_text(TXT_TOOL_EXIT) + std::to_string(code) + install_status_meaning(code);
 }
 
 void InstallFlow::WMTimer() {

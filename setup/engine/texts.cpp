@@ -25,6 +25,12 @@ const char* const kSetupTexts[TXT_COUNT] = {
     "\xC9" "chec de l'extraction de ",
     "Impossible de lancer ",
     "Impossible d'\xE9" "crire ",
+    "arr\xEAt\xE9 par le signal ",
+    "code de sortie ",
+    " (mauvais appel)",
+    " (archive refus\xE9" "e)",
+    " (erreur d'\xE9" "criture)",
+    " (interrompue)",
 };
 
 struct ErrnoText {

@@ -21,6 +21,12 @@ enum SetupText : int {
   TXT_TOOL_FAILED,      // + the archive and the status
   TXT_TOOL_NOT_STARTED, // + the tool and why
   TXT_INIT_WRITE_FAILED,  // + the file and why
+  TXT_TOOL_SIGNAL,      // + the signal's number
+  TXT_TOOL_EXIT,        // + the exit status, then its meaning
+  TXT_TOOL_USAGE,       // the meanings of the tool's statuses
+  TXT_TOOL_REFUSED,
+  TXT_TOOL_WRITE,
+  TXT_TOOL_TERMINATED,
   TXT_COUNT
 };
 
