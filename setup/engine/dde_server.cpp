@@ -93,6 +93,7 @@ LResult DdeServer::handle(uint32_t msg, WParam wp, LParam lp) {
 }
 
 DdeServer* dde_server_of(Hwnd window) {
+  if (window == 0) return nullptr;
   for (DdeServer* s : dde_registry())
     if (s->window() == window) return s;
   return nullptr;

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <chrono>
+#include <thread>
+
 #include "setup/unzip/unzip.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/setup/zip_writer.h"
@@ -204,6 +207,35 @@ TEST_F(UnzipTest, ToolStatuses) {
   // One line on stderr.
   std::string err = read_file(path("stderr"));
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST_F(UnzipTest, ToolStopsOnSigterm) {
+  fs::create_directories(target());
+  std::string big = zip({member("big", std::string(size_t{48} << 20, 'z'))});
+  std::string cmd = VELMORA_UNZIP_TOOL;
+  std::string dest = target() + "/";
+  char* argv[] = {cmd.data(), big.data(), dest.data(), nullptr};
+  // A machine fast enough to finish first makes a round inconclusive.
+  for (int round = 0; round < 5; ++round) {
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, cmd.c_str(), nullptr, nullptr, argv, environ), 0);
+    std::string temp = dest + ".velmora-" + std::to_string(pid) + "-0";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!exists(temp) && !exists(dest + "big") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == UNZIP_OK) {
+      fs::remove(dest + "big");
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), UNZIP_TERMINATED);
+    EXPECT_TRUE(listing(target()).empty());
+    return;
+  }
+  GTEST_SKIP() << "the tool always finished before the signal";
 }
 
 TEST_F(UnzipTest, TerminatedBetweenBlocks) {
