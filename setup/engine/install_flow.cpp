@@ -97,9 +97,14 @@ int install_path_problem(std::string_view text) {
 InstallFlow::InstallFlow(InstallUi& ui, DdeConversation& dde, InstallConfig config)
     : ui_(ui), dde_(dde), config_(std::move(config)) {}
 
-InstallFlow::~InstallFlow() {
-  for (Child& c : children_)
-    if (c.pid > 0 && !c.done) spawn_stop(c.pid, kChildGraceMs);
+InstallFlow::~InstallFlow() { StopRunning(); }
+
+void InstallFlow::StopRunning() {
+  std::vector<pid_t> running;
+  for (const Child& c : children_)
+    if (c.pid > 0 && !c.done) running.push_back(c.pid);
+  spawn_stop(running, kChildGraceMs);
+  children_.clear();
 }
 
 const std::string& InstallFlow::InstallPath(std::string_view text) {
@@ -253,9 +258,7 @@ void InstallFlow::Finish() {
 
 void InstallFlow::StopChildren() {
   bool had = Installing();
-  for (Child& c : children_)
-    if (c.pid > 0 && !c.done) spawn_stop(c.pid, kChildGraceMs);
-  children_.clear();
+  StopRunning();
   if (!had) return;
   ui_.timer_stop(SETUP_TIMER);
   ui_.enable_button(SETUP_INSTALL_BUTTON, true);

@@ -70,6 +70,7 @@ class InstallFlow {
     int status = 0;
   };
   void Fail(const std::string& text);
+  void StopRunning();
   bool FindArchive(const char* name, std::string* path);
   bool CheckArchive(const std::string& archive, bool keep_dirs, const std::string& into, bool* clash);
   void StartTool(const std::string& archive, bool keep_dirs, bool overwrite, const std::string& into);

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <vector>
 
 extern char** environ;
 
@@ -61,19 +62,21 @@ bool spawn_reap(pid_t pid, int* status) {
   return true;
 }
 
-void spawn_stop(pid_t pid, int grace_ms) {
-  int status;
-  if (kill(pid, SIGTERM) != 0 && errno == ESRCH) {
-    spawn_reap(pid, &status);
-    return;
-  }
+void spawn_stop(const std::vector<pid_t>& pids, int grace_ms) {
+  std::vector<pid_t> left;
+  for (pid_t pid : pids)
+    if (pid > 0 && kill(pid, SIGTERM) == 0) left.push_back(pid);
   long deadline = spawn_now_ms() + grace_ms;
-  while (spawn_now_ms() < deadline) {
-    if (spawn_reap(pid, &status)) return;
+  int status;
+  while (!left.empty()) {
+    std::erase_if(left, [&](pid_t pid) { return spawn_reap(pid, &status); });
+    if (left.empty() || spawn_now_ms() >= deadline) break;
     timespec pause{0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
-  kill(pid, SIGKILL);
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (pid_t pid : left) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
 }

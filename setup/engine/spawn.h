@@ -12,6 +12,6 @@
 int spawn_start(const std::vector<std::string>& argv, pid_t* pid);
 // Reaps the child if it has ended; *status gets the wait status.
 bool spawn_reap(pid_t pid, int* status);
-// SIGTERM, then SIGKILL when it has not ended after `grace_ms` of real
-// time; the child is reaped either way.
-void spawn_stop(pid_t pid, int grace_ms);
+// SIGTERM to each, then SIGKILL to those not ended after `grace_ms` of real
+// time; every one is reaped.
+void spawn_stop(const std::vector<pid_t>& pids, int grace_ms);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/ansi.h"
 #include "setup/engine/atomic_file.h"
@@ -55,33 +57,30 @@ std::string xdg_slug(std::string_view s) {
   return out;
 }
 
-std::string xdg_string(std::string_view s) {
+struct XdgEscape {
+  char c;
+  const char* as;
+};
+
+std::string xdg_escape(std::string_view s, std::initializer_list<XdgEscape> table) {
   std::string out;
   for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
+    const XdgEscape* e = std::find_if(table.begin(), table.end(), [c](const XdgEscape& x) { return x.c == c; });
+    if (e != table.end())
+      out += e->as;
+    else
+      out += c;
   }
   return out;
 }
 
+// A Desktop Entry string value.
+std::string xdg_string(std::string_view s) {
+  return xdg_escape(s, {{'\\', "\\\\"}, {'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}});
+}
+
 std::string xdg_xml(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return xdg_escape(s, {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}});
 }
 
 // An absolute HOME-relative default for an unset or relative variable.

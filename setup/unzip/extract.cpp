@@ -105,7 +105,7 @@ class Extractor {
     int64_t mtime;
   };
   bool stopped() const { return options_.stop && *options_.stop; }
-  bool exists(int dir, const std::string& leaf, const std::string& rel, bool* is_dir, Failure* f);
+  bool to_write(int dir, const std::string& leaf, const std::string& rel, Failure* f);
   bool file(int dir, const std::string& leaf, const UnzipItem& item, Failure* f);
   bool copy_data(int fd, const std::string& rel, Failure* f);
   bool link(int dir, const std::string& leaf, const UnzipItem& item, Failure* f);
@@ -134,27 +134,24 @@ bool Extractor::entry(const UnzipItem& item, Failure* f) {
   }
 }
 
-// Whether something is there already; a directory never gives way to a file.
-bool Extractor::exists(int dir, const std::string& leaf, const std::string& rel, bool* is_dir,
-                       Failure* f) {
+// Whether the entry is to be written: nothing there, or a file or link that
+// -o replaces. A directory never gives way; *f is set when that stops us.
+bool Extractor::to_write(int dir, const std::string& leaf, const std::string& rel, Failure* f) {
   struct stat st;
   if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return false;
+    if (errno == ENOENT) return true;
     *f = unzip_io_failure(rel, errno);
-    *is_dir = true;
-    return true;
+    return false;
   }
-  *is_dir = S_ISDIR(st.st_mode);
-  if (*is_dir) *f = {UNZIP_FAILED, rel + ": a directory is in the way"};
-  return true;
+  if (S_ISDIR(st.st_mode)) {
+    *f = {UNZIP_FAILED, rel + ": a directory is in the way"};
+    return false;
+  }
+  return options_.overwrite;
 }
 
 bool Extractor::file(int dir, const std::string& leaf, const UnzipItem& item, Failure* f) {
-  bool is_dir = false;
-  if (exists(dir, leaf, item.target, &is_dir, f)) {
-    if (is_dir) return false;
-    if (!options_.overwrite) return true;
-  }
+  if (!to_write(dir, leaf, item.target, f)) return f->status == UNZIP_OK;
   std::string temp;
   Fd out(unzip_temp(dir, &temp));
   if (out.get() < 0) {
@@ -209,11 +206,7 @@ bool Extractor::copy_data(int fd, const std::string& rel, Failure* f) {
 }
 
 bool Extractor::link(int dir, const std::string& leaf, const UnzipItem& item, Failure* f) {
-  bool is_dir = false;
-  if (exists(dir, leaf, item.target, &is_dir, f)) {
-    if (is_dir) return false;
-    if (!options_.overwrite) return true;
-  }
+  if (!to_write(dir, leaf, item.target, f)) return f->status == UNZIP_OK;
   std::string temp;
   for (int i = 0; i < kTempTries; ++i) {
     temp = ".velmora-" + std::to_string(getpid()) + "-l" + std::to_string(i);

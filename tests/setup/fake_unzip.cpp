@@ -1,6 +1,6 @@
 // Stands in for the unpacker in the flow's tests: appends its arguments as
 // one line to $FAKE_UNZIP_LOG, then exits with $FAKE_UNZIP_EXIT, or, when
-// that is "sleep", waits until a signal ends it ("kill": dies of SIGKILL).
+// that is "sleep", waits until a signal ends it ("kill": dies of SIGKILL; "stubborn": waits, deaf to SIGTERM).
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
   if (exit_as == "sleep")
     for (;;) pause();
   if (exit_as == "kill") raise(SIGKILL);
+  if (exit_as == "stubborn") {
+    signal(SIGTERM, SIG_IGN);
+    for (;;) pause();
+  }
   return std::atoi(exit_as.c_str());
 }

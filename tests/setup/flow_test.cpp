@@ -203,6 +203,18 @@ TEST_F(FlowTest, CancelReapsBothChildren) {
   EXPECT_EQ(ui.status, "");
 }
 
+TEST_F(FlowTest, CancelKillsAChildDeafToSigterm) {
+  setenv("FAKE_UNZIP_EXIT", "stubborn", 1);
+  flow->InstallButton();
+  // Long enough for the children to reach their own handler.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  flow->StopChildren();
+  EXPECT_FALSE(flow->Installing());
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
 TEST_F(FlowTest, AnotherChildDoesNotHoldTheInstallation) {
   setenv("FAKE_UNZIP_EXIT", "sleep", 1);
   pid_t viewer = 0;
@@ -210,7 +222,7 @@ TEST_F(FlowTest, AnotherChildDoesNotHoldTheInstallation) {
   setenv("FAKE_UNZIP_EXIT", "0", 1);
   install();
   EXPECT_EQ(ui.status, kSuccess);
-  spawn_stop(viewer, 0);
+  spawn_stop({viewer}, 0);
 }
 
 struct PathRow {

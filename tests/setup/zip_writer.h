@@ -43,35 +43,30 @@ inline std::string zip_build(const std::vector<ZipMember>& members) {
     uint32_t offset = static_cast<uint32_t>(out.size());
     uint32_t crc = m.crc ? *m.crc : zip_crc32(m.data);
     uint32_t size = static_cast<uint32_t>(m.data.size());
+    // The fields both headers share, from "version needed" to the extra's length.
+    auto shared = [&](std::string& s) {
+      u16(s, 10);
+      u16(s, 0);
+      u16(s, 0);
+      u16(s, m.dos_time);
+      u16(s, m.dos_date);
+      u32(s, crc);
+      u32(s, size);
+      u32(s, size);
+      u16(s, static_cast<uint32_t>(m.name.size()));
+      u16(s, 0);
+    };
     u32(out, 0x04034b50);
-    u16(out, 10);
-    u16(out, 0);
-    u16(out, 0);
-    u16(out, m.dos_time);
-    u16(out, m.dos_date);
-    u32(out, crc);
-    u32(out, size);
-    u32(out, size);
-    u16(out, static_cast<uint32_t>(m.name.size()));
-    u16(out, 0);
+    shared(out);
     out += m.name;
     out += m.data;
 
     u32(central, 0x02014b50);
     u16(central, m.made_by);
-    u16(central, 10);
-    u16(central, 0);
-    u16(central, 0);
-    u16(central, m.dos_time);
-    u16(central, m.dos_date);
-    u32(central, crc);
-    u32(central, size);
-    u32(central, size);
-    u16(central, static_cast<uint32_t>(m.name.size()));
-    u16(central, 0);
-    u16(central, 0);
-    u16(central, 0);
-    u16(central, 0);
+    shared(central);
+    u16(central, 0);  // comment
+    u16(central, 0);  // disk
+    u16(central, 0);  // internal attributes
     u32(central, m.mode << 16);
     u32(central, offset);
     central += m.name;
