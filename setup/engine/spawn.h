@@ -13,5 +13,5 @@ int spawn_start(const std::vector<std::string>& argv, pid_t* pid);
 // Reaps the child if it has ended; *status gets the wait status.
 bool spawn_reap(pid_t pid, int* status);
 // SIGTERM to each, then SIGKILL to those not ended after `grace_ms` of real
-// time; every one is reaped.
+// time; every one still running is reaped.
 void spawn_stop(const std::vector<pid_t>& pids, int grace_ms);

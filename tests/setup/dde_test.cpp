@@ -193,3 +193,23 @@ TEST(DdeBlocks, SixteenBitHandlesCheckedOnUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DdeWait, TheVirtualClockMovesEvenOutOfInput) {
+  headless_init();
+  uint32_t start = clock_ms();
+  msg_wait_timeout(50);
+  EXPECT_EQ(clock_ms() - start, 50u);
+  // A run that may skip no more virtual time still lets the waiter's pass.
+  headless_set_wait_limit(0);
+  msg_wait_timeout(40);
+  EXPECT_EQ(clock_ms() - start, 90u);
+  // Input cuts the wait short.
+  headless_key_down(VK_SPACE);
+  EXPECT_TRUE(msg_wait_timeout(1000));
+  EXPECT_EQ(clock_ms() - start, 90u);
+  window_system_reset();
+}
+
+}  // namespace
