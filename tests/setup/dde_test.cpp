@@ -32,7 +32,7 @@ class CountingBackend : public Backend {
   Rect screen() const override { return inner_->screen(); }
   void surface_create(uint32_t w, Surface* fb, Rect f) override { inner_->surface_create(w, fb, f); }
   void surface_destroy(uint32_t w) override { inner_->surface_destroy(w); }
-  void surface_configure(uint32_t w, Rect f, bool v) override { inner_->surface_configure(w, f, v); }
+  void surface_configure(uint32_t w, Rect f, SurfaceShow v) override { inner_->surface_configure(w, f, v); }
   void surface_set_title(uint32_t w, const std::string& t) override { inner_->surface_set_title(w, t); }
   void present(uint32_t w, Rect d) override { inner_->present(w, d); }
   bool poll_event(BackendEvent* out) override { return inner_->poll_event(out); }
@@ -45,6 +45,13 @@ class CountingBackend : public Backend {
   void beep(unsigned t) override { inner_->beep(t); }
   void set_cursor(int c) override { inner_->set_cursor(c); }
   bool modal_begin(uint32_t d) override { return inner_->modal_begin(d); }
+  void surface_set_limits(uint32_t w, Point mn, Point mx) override { inner_->surface_set_limits(w, mn, mx); }
+  void sync() override { inner_->sync(); }
+  void set_pointer_grab(bool on) override { inner_->set_pointer_grab(on); }
+  void surface_accept_files(uint32_t w, bool on) override { inner_->surface_accept_files(w, on); }
+  void clipboard_set(std::optional<std::string> t) override { inner_->clipboard_set(std::move(t)); }
+  std::optional<std::string> clipboard_get() override { return inner_->clipboard_get(); }
+  bool clipboard_has_text() override { return inner_->clipboard_has_text(); }
   static inline int waits = 0;
   static inline uint32_t longest = 0;
 
