@@ -91,4 +91,27 @@ std::string ansi_from_utf8(std::string_view utf8, char missing) {
   return out;
 }
 
+namespace {
+
+// The pairs outside the ASCII and Latin-1 runs: (capital, small).
+constexpr uint8_t kCasePairs[][2] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+
+}  // namespace
+
+uint8_t ansi_upper(uint8_t b) {
+  if (b >= 'a' && b <= 'z') return static_cast<uint8_t>(b - 0x20);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<uint8_t>(b - 0x20);
+  for (const auto& p : kCasePairs)
+    if (b == p[1]) return p[0];
+  return b;
+}
+
+uint8_t ansi_lower(uint8_t b) {
+  if (b >= 'A' && b <= 'Z') return static_cast<uint8_t>(b + 0x20);
+  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<uint8_t>(b + 0x20);
+  for (const auto& p : kCasePairs)
+    if (b == p[0]) return p[1];
+  return b;
+}
+
 }  // namespace plat

@@ -22,4 +22,10 @@ std::string ansi_to_utf8(std::string_view ansi);
 // overlong or surrogate sequence, anything above U+10FFFF).
 std::string ansi_from_utf8(std::string_view utf8, char missing = '?');
 
+// Case mapping of the code page: the accented capitals 0xC0..0xDE pair with
+// 0xE0..0xFE (0xD7 and 0xF7 are signs), and the four letters in 0x8A..0x9F
+// pair as well; 0xDF has no capital. Other bytes map to themselves.
+uint8_t ansi_upper(uint8_t byte);
+uint8_t ansi_lower(uint8_t byte);
+
 }  // namespace plat

@@ -76,6 +76,7 @@ void controls_register() {
   ctl::static_register();
   ctl::scrollbar_register();
   ctl::listbox_register();
+  ctl::edit_register();
 }
 
 }  // namespace plat

@@ -72,6 +72,7 @@ void button_register();
 void static_register();
 void scrollbar_register();
 void listbox_register();
+void edit_register();
 
 // ---- The scroll bar engine (scrollbar.cpp), for the frame and the list box.
 

@@ -177,19 +177,22 @@ static void on_key(const BackendEvent& e, bool press) {
       return;
     }
   }
-  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor});
+  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor}, target == s.focus);
 }
 
 static void on_char(const BackendEvent& e) {
   bool sys = false;
   Hwnd target = key_target(&sys);
-  if (target) queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor});
+  if (target)
+    queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor},
+               target == state().focus);
 }
 
 }  // namespace win
 
 bool win::close_allowed(WindowRec* w) {
-  if (w->cls->wc.style & CS_NOCLOSE) return false;
+  // A window disabled by a modal loop waits for its dialog.
+  if ((w->style & WS_DISABLED) || (w->cls->wc.style & CS_NOCLOSE)) return false;
   if (!w->sys_menu) return true;
   int st = menu_get_state(w->sys_menu, SC_CLOSE, MF_BYCOMMAND);
   return st < 0 || !(st & (MF_GRAYED | MF_DISABLED));
@@ -197,13 +200,24 @@ bool win::close_allowed(WindowRec* w) {
 
 namespace win {
 
+// A window disabled by a modal loop passes the activation to the enabled
+// window it owns (the dialog in front of it), or keeps out of it.
+static Hwnd activation_target(WindowRec* w) {
+  if (!(w->style & WS_DISABLED)) return w->self;
+  for (Hwnd t : state().tops)
+    if (WindowRec* o = get(t); o && o->owner == w->self && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+      return t;
+  return 0;
+}
+
 static void on_window_manager(const BackendEvent& e) {
+  if (e.kind == Kind::files_dropped) return drop_deliver(e.pt, e.files);
   WindowRec* w = get(e.window);
   if (e.kind == Kind::wm_focus) {
     if (!w)
       activate_window(0, WA_INACTIVE);
-    else
-      window_set_active(e.window);
+    else if (Hwnd t = activation_target(w))
+      window_set_active(t);
     return;
   }
   if (!w || w->parent) return;
@@ -221,6 +235,9 @@ static void on_window_manager(const BackendEvent& e) {
     }
     case Kind::wm_close:
       if (close_allowed(w)) msg_post(e.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Kind::wm_restore:
+      if (w->iconic) window_show(e.window, SW_RESTORE);
       break;
     default:
       break;
@@ -261,10 +278,23 @@ static bool is_mouse(uint32_t msg) {
 
 using namespace win;
 
+// The pointer is grabbed while any capture lasts, so a press outside all
+// our windows (which ends a menu) and a drag past the edge still reach us.
+static void sync_pointer_grab() {
+  State& s = state();
+  bool want = get(s.capture) || get(s.implicit_capture);
+  if (want == s.pointer_grabbed) return;
+  s.pointer_grabbed = want;
+  backend().set_pointer_grab(want);
+}
+
 void win::input_pull() {
   BackendEvent e;
   Backend& b = backend();
+  sync_pointer_grab();
   while (b.poll_event(&e)) handle(e);
+  sync_pointer_grab();
+  queue_take_bus();
 }
 
 void win::input_taken(const Msg& m) {

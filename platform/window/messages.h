@@ -104,6 +104,7 @@ enum : uint32_t {
   WM_MBUTTONDBLCLK = 0x0209,
   WM_MOUSELAST = 0x0209,
   WM_PARENTNOTIFY = 0x0210,
+  WM_DROPFILES = 0x0233,
   WM_CUT = 0x0300,
   WM_COPY = 0x0301,
   WM_PASTE = 0x0302,
@@ -118,6 +119,12 @@ constexpr uint32_t MSG_EDITOR_COMMAND = WM_USER + 17;
 
 // Addressing every top-level window at once.
 constexpr uint32_t HWND_BROADCAST = 0xFFFF;
+
+// ---- Dialogs: the default push button's messages. DM_GETDEFID answers the
+// id in the low word and DC_HASDEFID in the high word when there is one.
+enum : uint32_t { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1 };
+constexpr uint16_t DC_HASDEFID = 0x534B;
+// ---- End of the dialog messages.
 
 // WM_SIZE word parameter.
 enum : uint16_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };

@@ -1,12 +1,13 @@
 // The message queue: posted and input messages in one list, in arrival
 // order, taken out from anywhere by window and number filters; then the
 // quit message, paint messages and timers, which are made up on demand.
+#include "platform/bus.h"
 #include "platform/window/internal.h"
 
 namespace plat {
 namespace win {
 
-static uint32_t node_alloc(const Msg& m) {
+static uint32_t node_alloc(const Msg& m, bool to_focus = false) {
   Queue& q = state().queue;
   uint32_t i;
   if (q.free_list != kNil) {
@@ -18,6 +19,7 @@ static uint32_t node_alloc(const Msg& m) {
   }
   q.pool[i].msg = m;
   q.pool[i].next = kNil;
+  q.pool[i].to_focus = to_focus;
   return i;
 }
 
@@ -27,9 +29,9 @@ static void node_free(uint32_t i) {
   q.free_list = i;
 }
 
-void queue_push(const Msg& m) {
+void queue_push(const Msg& m, bool to_focus) {
   Queue& q = state().queue;
-  uint32_t i = node_alloc(m);
+  uint32_t i = node_alloc(m, to_focus);
   if (q.tail == kNil)
     q.head = i;
   else
@@ -69,7 +71,7 @@ void queue_drop_window(Hwnd h) {
   uint32_t prev = kNil;
   for (uint32_t i = q.head; i != kNil;) {
     uint32_t next = q.pool[i].next;
-    if (q.pool[i].msg.hwnd == h)
+    if (q.pool[i].msg.hwnd == h && !q.pool[i].to_focus)
       unlink(prev, i);
     else
       prev = i;
@@ -91,10 +93,13 @@ static bool in_range(uint32_t msg, uint32_t min, uint32_t max) {
 static bool take_queued(Msg* out, Hwnd h, uint32_t min, uint32_t max, bool remove) {
   Queue& q = state().queue;
   uint32_t prev = kNil;
+  Hwnd focus = state().focus;
   for (uint32_t i = q.head; i != kNil; prev = i, i = q.pool[i].next) {
     const Msg& m = q.pool[i].msg;
-    if ((h != 0 && m.hwnd != h) || !in_range(m.message, min, max)) continue;
+    Hwnd target = (q.pool[i].to_focus && focus) ? focus : m.hwnd;
+    if ((h != 0 && target != h) || !in_range(m.message, min, max)) continue;
     *out = m;
+    out->hwnd = target;
     if (remove) unlink(prev, i);
     return true;
   }
@@ -146,6 +151,16 @@ static uint32_t wait_timeout(Hwnd h, bool timers) {
   return due > t ? due - t : 0;
 }
 
+// Messages of ours that other programs posted to every top-level window
+// reach our top-level windows, never their children.
+void queue_take_bus() {
+  if (!bus_is_open()) return;
+  State& s = state();
+  BusMessage b;
+  while (bus_receive(&b))
+    for (Hwnd t : s.tops) queue_push(Msg{t, b.message, b.wparam, static_cast<LParam>(b.lparam), now(), s.cursor});
+}
+
 static bool anything_pending() {
   State& s = state();
   return s.queue.length > 0 || s.quit_pending || s.dirty > 0 || timer_next_due(0) <= now();
@@ -159,6 +174,13 @@ bool msg_post(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   State& s = state();
   if (h == HWND_BROADCAST) {
     for (Hwnd t : s.tops) queue_push(Msg{t, msg, wp, lp, now(), s.cursor});
+    // Lower numbers stay home: their parameters may point into this program.
+    // What the backend was asked (a clipboard taken just before) must be
+    // done at the server before another program acts on the message.
+    if (msg >= WM_USER && bus_is_open()) {
+      backend().sync();
+      bus_send_all(BusMessage{msg, static_cast<uint16_t>(wp), static_cast<uint32_t>(lp)});
+    }
     return true;
   }
   if (h != 0 && !get(h)) return false;

@@ -37,6 +37,7 @@ enum : uint32_t {
   WS_EX_DLGMODALFRAME = 0x00000001,
   WS_EX_NOPARENTNOTIFY = 0x00000004,
   WS_EX_TOPMOST = 0x00000008,
+  WS_EX_ACCEPTFILES = 0x00000010,
   WS_EX_TRANSPARENT = 0x00000020,
 };
 
@@ -200,14 +201,56 @@ enum : int {
   IDC_SIZENS = 32645,
 };
 
-// ---- Message box beep types.
+// ---- Dialogs and message boxes: dialog template styles, the command ids
+// of the standard buttons, and the message box styles (whose icon bits are
+// also the beep types of message_beep). One enumeration, so styles combine.
+enum : uint32_t {
+  DS_ABSALIGN = 0x0001,    // the template position is on the screen, not the owner
+  DS_SYSMODAL = 0x0002,
+  DS_LOCALEDIT = 0x0020,
+  DS_SETFONT = 0x0040,     // the template names a font
+  DS_MODALFRAME = 0x0080,
+  DS_NOIDLEMSG = 0x0100,
+};
+
+enum : int {
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
+};
+
 enum : unsigned {
   MB_OK = 0x0000,
+  MB_OKCANCEL = 0x0001,
+  MB_ABORTRETRYIGNORE = 0x0002,
+  MB_YESNOCANCEL = 0x0003,
+  MB_YESNO = 0x0004,
+  MB_RETRYCANCEL = 0x0005,
+  MB_TYPEMASK = 0x000F,
   MB_ICONHAND = 0x0010,
   MB_ICONQUESTION = 0x0020,
   MB_ICONEXCLAMATION = 0x0030,
   MB_ICONASTERISK = 0x0040,
+  MB_ICONMASK = 0x00F0,
+  MB_DEFBUTTON1 = 0x0000,
+  MB_DEFBUTTON2 = 0x0100,
+  MB_DEFBUTTON3 = 0x0200,
+  MB_DEFMASK = 0x0F00,
+  MB_APPLMODAL = 0x0000,
+  MB_SYSTEMMODAL = 0x1000,
+  MB_TASKMODAL = 0x2000,
+  MB_MODEMASK = 0x3000,
+  // Other names of the icons.
+  MB_ICONSTOP = 0x0010,
+  MB_ICONWARNING = 0x0030,
+  MB_ICONINFORMATION = 0x0040,
 };
+// ---- End of the dialog styles.
+
 
 // ---- Controls: button, static, scroll bar and list box styles (plain
 // numbers, so they combine with the window styles).

@@ -104,3 +104,32 @@ TEST(ansi, IllFormedUtf8IsReadSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pair of the code page, written out: capital, small.
+const char kCapitals[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x8A\x8C\x8E\x9F"
+                         "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"
+                         "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDA\xDB\xDC\xDD\xDE";
+const char kSmalls[] = "abcdefghijklmnopqrstuvwxyz\x9A\x9C\x9E\xFF"
+                       "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF"
+                       "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD\xFE";
+
+TEST(ansi, CaseMapsEveryByteByTheCodePagesPairs) {
+  std::string caps = kCapitals, smalls = kSmalls;
+  ASSERT_EQ(caps.size(), 60u);
+  ASSERT_EQ(smalls.size(), 60u);
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    size_t as_small = smalls.find(c), as_cap = caps.find(c);
+    uint8_t up = as_small == std::string::npos ? b : static_cast<uint8_t>(caps[as_small]);
+    uint8_t low = as_cap == std::string::npos ? b : static_cast<uint8_t>(smalls[as_cap]);
+    EXPECT_EQ(plat::ansi_upper(static_cast<uint8_t>(b)), up) << std::hex << b;
+    EXPECT_EQ(plat::ansi_lower(static_cast<uint8_t>(b)), low) << std::hex << b;
+  }
+  EXPECT_EQ(plat::ansi_upper(0xDF), 0xDF);  // sharp s has no capital
+  EXPECT_EQ(plat::ansi_upper(0xF7), 0xF7);  // division sign
+  EXPECT_EQ(plat::ansi_lower(0xD7), 0xD7);  // multiplication sign
+}
+
+}  // namespace
