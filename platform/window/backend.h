@@ -27,7 +27,7 @@ struct BackendEvent {
     wm_close,   // window: the user asked to close it
     wm_focus,   // window: the window manager activated it (0: none of ours)
     wm_restore,  // window: the user brought a minimised window back
-    files_dropped,  // window: files (paths) let go at the screen point pt
+    files_dropped,  // files (their paths) let go at the screen point pt
   };
   Kind kind = Kind::mouse_move;
   uint32_t window = 0;

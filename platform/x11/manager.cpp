@@ -7,15 +7,15 @@
 
 #include <cerrno>
 
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "platform/x11/x11_backend.h"
 
 namespace plat {
 
-// The window classes of the layer's menus and of its dialog manager.
+// The window class of the layer's menus.
 constexpr const char* kMenuClass = "#32768";
-constexpr const char* kDialogClass = "#Dialog";
 
 // Menus and small owned popups (hints, drop-down lists) are placed by us
 // and must not take the focus; everything else, caption-less dialogs and
@@ -24,7 +24,7 @@ X11WindowKind x11_window_kind(const std::string& class_name, uint32_t style, boo
                               Rect screen) {
   if (class_name == kMenuClass) return X11WindowKind::placed;
   bool popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
-  if (popup && owned && class_name != kDialogClass) return X11WindowKind::placed;
+  if (popup && owned && class_name != DIALOG_CLASS) return X11WindowKind::placed;
   bool covers = frame.left <= screen.left && frame.top <= screen.top && frame.right >= screen.right &&
                 frame.bottom >= screen.bottom;
   if (popup && !owned && covers) return X11WindowKind::fullscreen;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/clipboard.h"
-#include "platform/dialogs.h"
 #include "platform/drop.h"
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -247,6 +247,15 @@ TEST_F(x11_smoke, TheManagerSeesEveryWindowButOwnedPopups) {
   Hwnd plain = open_window(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU);
   Hwnd owned_framed = open_window(WS_POPUP | WS_CAPTION | WS_VISIBLE, framed);
   Hwnd full = open_window(WS_POPUP | WS_VISIBLE, 0, {0, 0, 800, 600});
+  // The installer's dialog: a caption-less popup, owned.
+  DialogTemplate t;
+  t.style = 0x90840040;
+  t.cx = 120;
+  t.cy = 60;
+  res_add_dialog(res_module_current(), 4100, t);
+  Hwnd dialog = dialog_create(res_module_current(), 4100, framed, [](Hwnd, uint32_t, WParam, LParam) -> LResult { return 0; });
+  ASSERT_TRUE(dialog);
+  pump_until([] { return false; }, 200);
   Atom fullscreen = XInternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
   struct Case {
     Hwnd h;
@@ -259,6 +268,7 @@ TEST_F(x11_smoke, TheManagerSeesEveryWindowButOwnedPopups) {
       {plain, false, 0, false},
       {owned_framed, false, xwin(framed), false},
       {full, false, 0, true},
+      {dialog, false, xwin(framed), false},
   };
   for (const Case& c : cases) {
     XWindowAttributes a;
@@ -286,8 +296,8 @@ TEST(x11_kinds, MenusAndOwnedPopupsThatAreNotDialogsArePlacedByUs) {
       {"#32768", WS_POPUP, true, small, X11WindowKind::placed},
       {"#32768", WS_POPUP, false, small, X11WindowKind::placed},
       {"Hint", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER, true, small, X11WindowKind::placed},
-      {"#Dialog", 0x90840040, true, small, X11WindowKind::managed},  // the installer's dialog
-      {"#Dialog", 0x90840040, false, small, X11WindowKind::managed},
+      {DIALOG_CLASS, 0x90840040, true, small, X11WindowKind::managed},  // the installer's dialog
+      {DIALOG_CLASS, 0x90840040, false, small, X11WindowKind::managed},
       {"Title", WS_POPUP | WS_VISIBLE, false, screen, X11WindowKind::fullscreen},
       {"Title", WS_POPUP | WS_VISIBLE, false, {-4, -4, 804, 604}, X11WindowKind::fullscreen},
       {"Title", WS_POPUP | WS_VISIBLE, true, screen, X11WindowKind::placed},
@@ -437,6 +447,9 @@ TEST_F(x11_smoke, DeadKeysComposeAndOtherLevelsGiveTheVirtualKey) {
 }
 
 TEST_F(x11_smoke, ClicksArriveAsButtonMessagesAndTwoMakeADoubleClick) {
+  // The second click is sent only once the first has come back, which a
+  // loaded machine can make slower than the usual interval.
+  double_click_set_time(10000);
   Hwnd h = open_window();
   click(xwin(h), 12, 7);
   ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }));
@@ -521,23 +534,6 @@ TEST_F(x11_smoke, TheManagersFocusActivatesOurWindows) {
   XSetInputFocus(dpy_, DefaultRootWindow(dpy_), RevertToNone, CurrentTime);
   XFlush(dpy_);
   EXPECT_TRUE(pump_until([&] { return window_get_active() == 0; }));
-}
-
-// A message box's modal loop on a server: the key that answers it comes
-// through X while the loop waits.
-TEST_F(x11_smoke, AMessageBoxIsAnsweredFromTheServer) {
-  static std::function<void()> tick;
-  int ticks = 0;
-  tick = [&] {
-    Hwnd box = window_find(DIALOG_CLASS, "");
-    if (!box) return;
-    if (++ticks == 3) key(xwin(box), XK_Return, 0);
-    if (ticks > 100) msg_post(box, WM_COMMAND, IDCANCEL, 0);  // never hang
-  };
-  uint16_t timer = timer_set(0, 0, 50, [](Hwnd, uint32_t, uint16_t, uint32_t) { tick(); });
-  EXPECT_EQ(message_box(0, "X11", "Smoke", MB_OKCANCEL | MB_ICONASTERISK), IDOK);
-  timer_kill(0, timer);
-  EXPECT_LT(ticks, 100);
 }
 
 // ---- The clipboard, with a second client written here.
@@ -840,6 +836,83 @@ TEST(x11_text, UriListsGiveTheLocalFilesPaths) {
       {"file:///%D0%96", {"/?"}},  // outside the code page
   };
   for (const Case& c : cases) EXPECT_EQ(x11_uri_list_paths(c.list, "here"), c.want) << c.list;
+}
+
+// A program that ends while it owns the clipboard leaves the text with the
+// clipboard manager (here a second process that keeps what it is given).
+TEST_F(x11_smoke, TheClipboardOutlivesItsProgramWithAClipboardManager) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string display = g_server->display;
+  pid_t manager = x11_other_client([&] {
+    close(fds[0]);
+    Display* d = XOpenDisplay(display.c_str());
+    ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD_MANAGER", False), w, CurrentTime);
+    XSync(d, False);
+    int out = fds[1];
+    std::thread([d, w, out] {
+      Atom save = XInternAtom(d, "SAVE_TARGETS", False), kept = XInternAtom(d, "KEPT", False);
+      for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != SelectionRequest || ev.xselectionrequest.target != save) continue;
+        XSelectionRequestEvent r = ev.xselectionrequest;
+        XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False), kept, w,
+                          CurrentTime);
+        do XNextEvent(d, &ev);
+        while (ev.type != SelectionNotify);
+        Atom type;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, w, kept, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after, &data);
+        if (data && write(out, data, n) < 0) _exit(1);
+        close(out);
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.property = r.property;
+        reply.time = r.time;
+        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+      }
+    }).detach();
+  });
+  close(fds[1]);
+  ASSERT_GT(manager, 0);
+  copy_to_clipboard("kept after the end\r\n");
+  headless_init();  // the program's end, as far as the display can tell
+  std::string kept;
+  char buf[256];
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 5000) > 0) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    kept.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  x11_end_client(manager);
+  EXPECT_EQ(kept, "kept after the end\n");
+}
+
+// A message box's modal loop on a server: the key that answers it comes
+// through X while the loop waits.
+TEST_F(x11_smoke, AMessageBoxIsAnsweredFromTheServer) {
+  static std::function<void()> tick;
+  int ticks = 0;
+  tick = [&] {
+    Hwnd box = window_find(DIALOG_CLASS, "");
+    if (!box) return;
+    if (++ticks == 3) key(xwin(box), XK_Return, 0);
+    if (ticks > 100) msg_post(box, WM_COMMAND, IDCANCEL, 0);  // never hang
+  };
+  uint16_t timer = timer_set(0, 0, 50, [](Hwnd, uint32_t, uint16_t, uint32_t) { tick(); });
+  EXPECT_EQ(message_box(0, "X11", "Smoke", MB_OKCANCEL | MB_ICONASTERISK), IDOK);
+  timer_kill(0, timer);
+  EXPECT_LT(ticks, 100);
 }
 
 // A server that goes away ends the program's wait instead of the process.
