@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -105,14 +106,20 @@ TEST(Startup, SingleListPrintsNoBucketLine) {
 }
 
 // Runs zubw in a child process; answers its exit status and its output.
+// Headless, on a bus of its own: a zubw already running for this user
+// would make this one a second instance, which ends at once.
 int run_zubw(const std::string& args, std::string* output) {
-  std::string cmd = std::string(ZUBW_PATH) + " " + args + " 2>&1";
+  char bus[] = "/tmp/zub-options-bus-XXXXXX";
+  if (!mkdtemp(bus)) return -1;
+  std::string cmd = std::string("env -u DISPLAY ZUB_PLATFORM=headless ZUB_BUS_DIR='") + bus + "/bus' " +
+                    ZUBW_PATH + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
   int status = pclose(p);
+  std::filesystem::remove_all(bus);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
