@@ -50,6 +50,8 @@ static void uncover(WindowRec* w, Rect old) {
 }
 
 static bool apply_pos(WindowRec* w, Rect nr, unsigned flags) {
+  // A framebuffer past the limits is refused: the window keeps its size.
+  if (w->fb && !surface_size_allowed(nr.width(), nr.height())) return false;
   Rect old = w->rect;
   bool sized = nr.width() != old.width() || nr.height() != old.height();
   Rect old_client = w->client;
@@ -103,8 +105,8 @@ static void set_iconic(WindowRec* w, bool iconic) {
 static Rect maximised_frame(WindowRec* w) {
   MinMaxInfo mmi;
   send_minmax(w, &mmi);
-  return {mmi.max_position.x, mmi.max_position.y, mmi.max_position.x + mmi.max_size.x,
-          mmi.max_position.y + mmi.max_size.y};
+  Point at = point_clamp(mmi.max_position), size = point_clamp(mmi.max_size);
+  return {at.x, at.y, at.x + size.x, at.y + size.y};
 }
 
 }  // namespace win
@@ -114,6 +116,7 @@ using namespace win;
 bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned flags) {
   WindowRec* w = get(h);
   if (!w) return false;
+  x = coord_clamp(x), y = coord_clamp(y), cx = coord_clamp(cx), cy = coord_clamp(cy);
   if (!(flags & SWP_NOZORDER)) {
     restack(w, after);
     if (w->parent && shown(w) && !(flags & SWP_NOREDRAW)) invalidate_tree(w);
