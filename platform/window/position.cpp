@@ -117,6 +117,7 @@ bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned f
   WindowRec* w = get(h);
   if (!w) return false;
   x = coord_clamp(x), y = coord_clamp(y), cx = coord_clamp(cx), cy = coord_clamp(cy);
+  if (w->fb && !(flags & SWP_NOSIZE) && !surface_size_allowed(cx, cy)) return false;
   if (!(flags & SWP_NOZORDER)) {
     restack(w, after);
     if (w->parent && shown(w) && !(flags & SWP_NOREDRAW)) invalidate_tree(w);
