@@ -87,6 +87,7 @@ static void show_change(WindowRec* w, bool show) {
     w->style &= ~WS_VISIBLE;
     if (w->parent) uncover(w, w->rect);
     if (state().active == h) activate_next(w);
+    if (!(w = get(h))) return;
   }
   configure_surface(w);
 }
@@ -131,6 +132,7 @@ bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned f
   apply_pos(w, nr, flags);
   if (!(w = get(h))) return true;
   if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) show_change(w, true);
+  if (!(w = get(h))) return true;
   if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) show_change(w, false);
   if (!(flags & SWP_NOACTIVATE) && (w = get(h)) && !w->parent && (w->style & WS_VISIBLE) &&
       state().active != h)

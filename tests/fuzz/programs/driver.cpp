@@ -119,6 +119,7 @@ int child_run(const Program& p, bool show, int timeout) {
       out = transcript_evaluate(host, p.requests[i]);
       watchdog_arm(false);
     } catch (const ProgramExit& e) {
+      if (e.status == 0) return 0;  // the program quit
       std::string tail = host.take();
       size_t cut = tail.rfind('\n', tail.size() > 1 ? tail.size() - 2 : 0);
       std::fprintf(stderr, "FUZZ-FAILURE: fatal end %d: %s\n", e.status,
@@ -229,8 +230,31 @@ std::string run_once(const Program& p, const std::string& dir, int timeout) {
   return result;
 }
 
+// Each line of a generated request is a whole form: the lines that the
+// failure does not need go too, request by request.
+Program minimise_lines(Program best, const std::string& signature, const std::string& dir, int timeout) {
+  for (size_t r = 0; r < best.requests.size(); ++r) {
+    std::vector<std::string> lines;
+    std::istringstream in(best.requests[r]);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (size_t i = 0; i < lines.size() && lines.size() > 1;) {
+      Program trial = best;
+      trial.requests[r].clear();
+      for (size_t k = 0; k < lines.size(); ++k)
+        if (k != i) trial.requests[r] += lines[k] + "\n";
+      if (signature_same(run_once(trial, dir, timeout), signature)) {
+        best = trial;
+        lines.erase(lines.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+  return best;
+}
+
 // The fewest requests that still fail the same way: chunks are dropped,
-// halving their size, until no single request can go.
+// halving their size, until no single request can go; then the lines.
 Program minimise(const Program& p, const std::string& signature, const std::string& dir, int timeout) {
   Program best = p;
   for (size_t chunk = std::max<size_t>(1, best.requests.size() / 2); chunk >= 1; chunk /= 2) {
@@ -246,7 +270,7 @@ Program minimise(const Program& p, const std::string& signature, const std::stri
     }
     if (chunk == 1) break;
   }
-  return best;
+  return minimise_lines(best, signature, dir, timeout);
 }
 
 std::string slug(const std::string& signature) {
@@ -268,9 +292,16 @@ struct Findings {
 
 void keep(const Options& o, const std::string& signature, const Program& p, const std::string& work, Findings& f) {
   if (f.counts[signature]++ > 0) return;
-  Program small = minimise(p, signature, work + "/min", o.timeout);
   fs::create_directories(o.out);
   std::string path = o.out + "/" + slug(signature) + ".zub";
+  f.files[signature] = path;
+  if (fs::exists(path)) {
+    std::printf("FAIL %s\n     known, kept in %s\n", signature.c_str(), path.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  Program small = minimise(p, signature, work + "/min", o.timeout);
+  // A cause kept by an earlier run keeps its first reproducer.
   std::ofstream(path, std::ios::binary) << program_write(small, "program_fuzz failure: " + signature);
   f.files[signature] = path;
   std::printf("FAIL %s\n     kept %s (%zu of %zu requests)\n", signature.c_str(), path.c_str(),

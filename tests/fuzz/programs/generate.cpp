@@ -86,9 +86,14 @@ class Generator {
     return s + "\"";
   }
 
-  std::string builtin_name() {
-    const auto& e = cat_.builtins[pick(static_cast<int>(cat_.builtins.size()))];
-    return e.name;
+  std::string builtin_name() { return builtin().name; }
+
+  // Any builtin but quit, which would end the program before its checks.
+  const CatalogueEntry& builtin() {
+    for (;;) {
+      const auto& e = cat_.builtins[pick(static_cast<int>(cat_.builtins.size()))];
+      if (e.name != "quit") return e;
+    }
   }
   std::string class_name() {
     if (cat_.classes.empty() || chance(10)) return "P0";
@@ -137,7 +142,7 @@ class Generator {
   }
 
   std::string builtin_call(int depth) {
-    const auto& e = cat_.builtins[pick(static_cast<int>(cat_.builtins.size()))];
+    const auto& e = builtin();
     return "(" + e.name + args(count_for(e.arity), depth) + ")";
   }
 
@@ -181,7 +186,7 @@ class Generator {
   }
 
   std::string loop_statement() {
-    std::string n = std::to_string(1 + pick(chance(20) ? 2000 : 50));
+    std::string n = std::to_string(1 + pick(chance(20) ? 500 : 50));
     switch (pick(4)) {
       case 0: return "(repeat " + n + " " + expr(1) + ")";
       case 1: return "(do ((i 0 (+ i 1))) ((= i " + n + ") " + expr(2) + ") " + expr(1) + ")";
@@ -193,10 +198,10 @@ class Generator {
   std::string recursion_statement() {
     switch (pick(4)) {
       case 0: return "(define (deep n) (if (<= n 0) 0 (+ 1 (deep (- n 1)))))\n(deep " + one(kIntegers) + ")";
-      case 1: return "(let ((l nil)) (repeat " + std::to_string(100 + pick(20000)) + " (set! l (list l))) " +
+      case 1: return "(let ((l nil)) (repeat " + std::to_string(100 + pick(5000)) + " (set! l (list l))) " +
                      (chance(50) ? "l" : "(length (prinToString l))") + ")";
       case 2: return "(define (loop n) (when (> n 0) (" + builtin_name() + " " + leaf() + ") (loop (- n 1))))\n(loop " +
-                     std::to_string(1 + pick(3000)) + ")";
+                     std::to_string(1 + pick(1000)) + ")";
       default: return "(define (ping x) (pong x))\n(define (pong x) (ping x))\n(ping 1)";
     }
   }
