@@ -76,6 +76,15 @@ const uint32_t kMessages[] = {WM_USER,      WM_USER + 1,  WM_PAINT,      WM_CLOS
 
 void act();
 
+// A timer procedure that acts too, destroying its window now and then.
+void stress_timer(Hwnd h, uint32_t, uint16_t, uint32_t) {
+  if (depth >= 3) return;
+  ++depth;
+  if (chance(30)) window_destroy(h);
+  else act();
+  --depth;
+}
+
 void stress_create() {
   uint32_t s = style();
   Hwnd parent = (s & WS_CHILD) || chance(30) ? any_handle() : 0;
@@ -148,7 +157,7 @@ void stress_bitmap() {
 void act() {
   ++step;
   Hwnd h = chance(70) ? live_handle() : any_handle();
-  switch (pick(24)) {
+  switch (pick(27)) {
     case 0: case 1: case 2: stress_create(); break;
     case 3: case 4: window_destroy(h); break;
     case 5: window_move(h, coord(), coord(), coord(), coord(), chance(50)); break;
@@ -186,6 +195,23 @@ void act() {
       if (chance(50)) headless_click({coord(), coord()}, pick(3));
       else headless_key_press(static_cast<uint16_t>(pick(256)), static_cast<unsigned>(pick(8)));
       break;
+    case 23: {
+      // Styles, identifiers and the extra bytes, at any index and with any value.
+      const int index[] = {GWL_STYLE, GWL_EXSTYLE, GWW_ID, GWW_HWNDPARENT, 0, 4, 6, 8, -1, 1000, INT_MIN};
+      int i = index[pick(std::size(index))];
+      if (chance(50)) window_set_long(h, i, static_cast<LParam>(rng()));
+      else window_set_word(h, i, static_cast<uint16_t>(rng()));
+      window_get_long(h, i);
+      break;
+    }
+    case 24: {
+      window_set_text(h, std::string(static_cast<size_t>(pick(3) * 100), '\xe9'));
+      window_get_text(h);
+      for (int r = 0; r < 7; ++r) window_get_related(h, r);
+      window_children(h);
+      break;
+    }
+    case 25: timer_set(h, static_cast<uint16_t>(pick(4)), static_cast<uint32_t>(pick(50)), stress_timer); break;
     default:
       if (depth == 0) {
         headless_clock_advance(static_cast<uint32_t>(pick(200)));

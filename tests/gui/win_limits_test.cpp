@@ -35,6 +35,55 @@ TEST_F(win_limits, AWindowDestroyedDuringItsCreationMessagesIsNotUsedAgain) {
   g_destroy_on = 0;
 }
 
+// Hiding, disabling and activation send messages on the way; a window
+// destroyed by any of them is not touched afterwards.
+TEST_F(win_limits, AWindowDestroyedWhileItIsHiddenOrDisabledIsNotUsedAgain) {
+  struct Case {
+    const char* what;
+    uint32_t message;
+    std::function<void(Hwnd)> act;
+  } cases[] = {
+      {"hide", WM_NCACTIVATE, [](Hwnd h) { window_show(h, SW_HIDE); }},
+      {"hide by position", WM_NCACTIVATE,
+       [](Hwnd h) { window_set_pos(h, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW); }},
+      {"show then hide", WM_SHOWWINDOW,
+       [](Hwnd h) { window_set_pos(h, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_HIDEWINDOW); }},
+      {"disable", WM_KILLFOCUS, [](Hwnd h) { window_enable(window_get_parent(h) ? window_get_parent(h) : h, false); }},
+  };
+  for (const Case& k : cases) {
+    Hwnd other = top({500, 100, 600, 200});
+    Hwnd t = top();
+    Hwnd c = child(t, {0, 0, 20, 20});
+    window_set_active(t);
+    window_set_focus(c);
+    Hwnd victim = k.message == WM_KILLFOCUS ? c : t;
+    if (k.message == WM_SHOWWINDOW) window_show(t, SW_HIDE);
+    hooks()[victim] = [&](Hwnd h, uint32_t msg, WParam, LParam, LResult*) {
+      if (msg == k.message) window_destroy(h);
+      return false;
+    };
+    k.act(c == victim ? c : t);
+    EXPECT_FALSE(window_is(victim)) << k.what;
+    hooks().clear();
+    window_destroy(t);
+    window_destroy(other);
+    EXPECT_EQ(window_live_count(), 0) << k.what;
+  }
+}
+
+TEST_F(win_limits, AStyleChangeKeepsTheKindOfWindow) {
+  Hwnd t = top();
+  Hwnd c = child(t, {0, 0, 20, 20});
+  window_set_long(t, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  window_set_long(c, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(window_get_long(t, GWL_STYLE), static_cast<LParam>(WS_VISIBLE));
+  EXPECT_EQ(window_get_long(c, GWL_STYLE), static_cast<LParam>(WS_CHILD | WS_POPUP | WS_VISIBLE));
+  EXPECT_EQ(window_get_parent(c), t);
+  headless_pump();
+  EXPECT_TRUE(window_destroy(t));
+  EXPECT_EQ(window_live_count(), 0);
+}
+
 TEST_F(win_limits, NothingIsMadeUnderAWindowBeingDestroyed) {
   Hwnd p = top();
   Hwnd other = top({500, 100, 600, 200});
