@@ -131,7 +131,9 @@ TEST_F(win_limits, FramebuffersAndBitmapsPastTheLimitsAreRefused) {
   for (const Case& k : cases) {
     uint32_t b = gdi_bitmap_create(k.w, k.h);
     EXPECT_EQ(b != 0, k.made) << k.w << " x " << k.h;
-    if (b) EXPECT_TRUE(gdi_object_delete(b));
+    if (b) {
+      EXPECT_TRUE(gdi_object_delete(b));
+    }
   }
   EXPECT_EQ(gdi_live_count(GDI_KIND_BITMAP), 0);
 }

@@ -73,7 +73,10 @@ class Generator {
     return table[pick(N)];
   }
 
-  std::string variable() { return "v" + std::to_string(pick(kVariables)); }
+  std::string variable() {
+    std::string v(1, 'v');
+    return v.append(std::to_string(pick(kVariables)));
+  }
 
   // A string of random bytes: no quote, no escape, no separator.
   std::string random_string() {

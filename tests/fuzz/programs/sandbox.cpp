@@ -57,7 +57,7 @@ SandboxSnapshot sandbox_snapshot() {
        it.increment(ec)) {
     std::string rel = fs::relative(it->path(), ".").generic_string();
     if (it->is_directory(ec)) {
-      snap[rel] = "/";
+      snap[rel].assign(1, '/');
     } else {
       std::ifstream in(it->path(), std::ios::binary);
       snap[rel].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
