@@ -209,17 +209,24 @@ class Generator {
     }
   }
 
+  // The slot primitives on any receiver, procedures and class records
+  // included, mostly at the indices their bodies have.
+  std::string slot_statement() {
+    const char* op[] = {"addvar", "setvar", "getvar", "getval", "getname"};
+    std::string receiver = chance(30) ? builtin_name() : chance(30) ? class_name() : expr(1);
+    std::string index = chance(70) ? std::to_string(pick(11)) : one(kIntegers);
+    std::string value = chance(30) ? "(getvar " + builtin_name() + " " + std::to_string(pick(8)) + ")" : expr(1);
+    return "(" + std::string(op[pick(5)]) + " " + receiver + " " + index + " " + value + ")";
+  }
+
   std::string statement() {
     int r = pick(100);
     if (r < 28) return builtin_call(0);
     if (r < 48) return method_call(0);
     if (r < 56) return "(" + std::string(chance(50) ? "define " : "set! ") + variable() + " " + expr(0) + ")";
     if (r < 59) return "(" + std::string(chance(50) ? "define " : "set! ") + builtin_name() + " " + expr(1) + ")";
-    if (r < 63) return "(become " + (chance(50) ? variable() : expr(1)) + " " + expr(1) + ")";
-    if (r < 69) {
-      const char* op[] = {"addvar", "setvar", "getvar", "getval", "getname"};
-      return "(" + std::string(op[pick(5)]) + " " + expr(1) + " " + one(kIntegers) + " " + expr(1) + ")";
-    }
+    if (r < 61) return "(become " + (chance(50) ? variable() : expr(1)) + " " + expr(1) + ")";
+    if (r < 69) return slot_statement();
     if (r < 74) {
       const auto& m = method();
       std::string lookup = "(lookup " + class_name() + " '" + m.name + ")";

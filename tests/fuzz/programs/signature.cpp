@@ -27,7 +27,8 @@ std::string signature_line_after(const std::string& log, const std::string& mark
   return log.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
 }
 
-// The innermost stack frame in the project's code: "function file:line".
+// The innermost stack frame in the project's own source files (headers hold
+// the small accessors every cause passes through): "function file:line".
 std::string signature_frame(const std::string& log, size_t from) {
   std::istringstream in(log.substr(from));
   for (std::string line; std::getline(in, line);) {
@@ -37,7 +38,7 @@ std::string signature_frame(const std::string& log, size_t from) {
     if (in_at == std::string::npos) continue;
     bool ours = line.find("/core/") != std::string::npos || line.find("/library/") != std::string::npos ||
                 line.find("/platform/") != std::string::npos || line.find("/gui/") != std::string::npos;
-    if (!ours) continue;
+    if (!ours || line.find(".h:") != std::string::npos) continue;
     std::string frame = line.substr(in_at + 4);
     size_t paren = frame.find('(');
     size_t space = frame.rfind(' ');
@@ -58,7 +59,13 @@ std::string signature_of(const std::string& log, int wait_status) {
   if (std::string s = signature_line_after(log, "FUZZ-FAILURE: "); !s.empty()) {
     if (s.rfind("files", 0) == 0) return s;
     if (s.rfind("hang", 0) == 0) return signature_of_hang(log);
-    if (s.rfind("not whole", 0) == 0) return "not whole: " + signature_without_numbers(s.substr(11, 60));
+    if (s.rfind("not whole", 0) == 0) {
+      // The error's function and message name the cause; its value does not.
+      std::string line = s.substr(11, s.find('\n') == std::string::npos ? std::string::npos : s.find('\n') - 11);
+      size_t last = line.rfind(" : ");
+      if (last != std::string::npos && last > 8) line.resize(last);
+      return "not whole: " + signature_without_numbers(line.substr(0, 70));
+    }
     return signature_without_numbers(s.substr(0, 80));
   }
   if (std::string s = signature_line_after(log, "heap check failed after collection "); !s.empty()) {
