@@ -17,10 +17,10 @@
 
 namespace {
 
-void (*boot_steps[kBootStepCount])() = {};
-
+// By index: a registrant may register another one at its own step.
 void boot_run_step(BootStep step) {
-  if (boot_steps[step]) boot_steps[step]();
+  const auto& fns = interp.hooks.boot_steps[step];
+  for (size_t i = 0; i < fns.size(); ++i) fns[i]();
 }
 
 // Every class global is a root, whatever else holds the class.
@@ -108,7 +108,6 @@ void boot_markers() {
   boot_root(&interp.unbound_marker, cons(name, nil));
   symbol_set_value(name, interp.unbound_marker);  // the marker's own name stays unbound
   boot_root(&interp.eof_marker, cons(symbol_intern("eof"), nil));
-  vm_roots_init();
 }
 
 void boot_global(const char* name, Value v) { symbol_assign(symbol_intern(name), v); }
@@ -291,13 +290,10 @@ void boot_init_late() {
 
 }  // namespace
 
-void boot_step_add(BootStep step, void (*fn)()) { boot_steps[step] = fn; }
-
 void boot_init() {
   interp.boot_done = 0;
   boot_object_and_class();
   EarlyClasses early = boot_step3();
-  vm_roots_init();
   boot_markers();
   boot_core_symbols();
   boot_step7();

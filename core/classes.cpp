@@ -63,7 +63,7 @@ Value class_merge_slots(Value inherited, Value fresh) {
 
 Value class_method_in(Value ml, Value selector) {
   if (!isa(ml, interp.class_Dictionary)) error_signal("lookup", ErrorMessage[kErrNotDictionary], ml);
-  for (Value l = slot(ml, 3); is_pair(l); l = cdr(l))
+  for (Value l = slot(ml, kCollectionContent); is_pair(l); l = cdr(l))
     if (is_pair(car(l)) && car(car(l)) == selector) return cdr(car(l));
   return nil;
 }
@@ -221,7 +221,7 @@ Value add_method(Value cls, Value selector, Value method) {
   }
   if (!isa(ml, interp.class_Dictionary)) error_signal("lookup", ErrorMessage[kErrNotDictionary], ml);
   Value found = nil;
-  for (Value l = slot(ml, 3); is_pair(l); l = cdr(l))
+  for (Value l = slot(ml, kCollectionContent); is_pair(l); l = cdr(l))
     if (is_pair(car(l)) && car(car(l)) == selector) {
       found = car(l);
       break;
@@ -230,8 +230,8 @@ Value add_method(Value cls, Value selector, Value method) {
     set_cdr(found, method);
   } else {
     Value assoc = cons(selector, method);
-    Value content = cons(assoc, slot(ml, 3));
-    slot_set(ml, 3, content);
+    Value content = cons(assoc, slot(ml, kCollectionContent));
+    slot_set(ml, kCollectionContent, content);
   }
   if (interp.generic_selectors_on) object_send1(selector, interp.sel_assign_selector, selector);
   return selector;

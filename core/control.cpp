@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kNoDefaultClause = "il manque une clause par defaut";
-
 // The tail-form answers: continue with an expression, or stop with a value.
 Value control_tail(Value* x, Value expression) {
   *x = expression;
@@ -30,7 +28,7 @@ Value control_sequence(Value* x, Value body, Value env) {
 
 // A cond or case that selected nothing.
 Value control_fall_through(Value* x) {
-  error_warn(symbol_intern("cond"), kNoDefaultClause, nil);
+  error_warn(symbol_intern("cond"), msg::kNoDefaultClause, nil);
   return control_value(x, nil);
 }
 

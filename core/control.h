@@ -7,6 +7,7 @@
 // Nothing to register yet beyond the builtin rows; kept for the bootstrap's order.
 void control_init();
 
+// Named after their forms; the tail ones answer as those of core/forms.h.
 Value control_if(Value* x, Value* env);
 Value control_ifn(Value* x, Value* env);
 Value control_when(Value* x, Value* env);

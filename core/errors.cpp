@@ -1,7 +1,7 @@
 #include "core/errors.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/host.h"
@@ -10,7 +10,7 @@
 #include "core/state.h"
 #include "core/symbols.h"
 
-const char* const ErrorMessage[kErrorMessageCount] = {
+constexpr const char* ErrorMessage[] = {
     "pile de donnee vide",
     "pile de donnee pleine",
     "pile de retour vide",
@@ -59,6 +59,13 @@ const char* const ErrorMessage[kErrorMessageCount] = {
     "port deja ouvert",
     "erreur de mode",
 };
+
+// A row missing in the middle shifts the texts under their indices; one
+// missing at the end leaves a null that these reject.
+static_assert(std::string_view(ErrorMessage[kErrDataStackEmpty]) == "pile de donnee vide");
+static_assert(std::string_view(ErrorMessage[kErrNotList]) == "ce n'est pas une liste");
+static_assert(std::string_view(ErrorMessage[kErrBadField]) == "champ invalide");
+static_assert(std::string_view(ErrorMessage[kErrorMessageCount - 1]) == "erreur de mode");
 
 namespace {
 
@@ -179,13 +186,6 @@ Value error_info3(Value a, Value b, Value c) {
 
 void out_of_cells() { error_signal("eval", msg::kOutOfCells, nil); }
 
-void abort_step_add(AbortStep step, void (*fn)()) {
-  auto& steps = interp.abort_steps;
-  auto at = std::upper_bound(steps.begin(), steps.end(), static_cast<int>(step),
-                             [](int s, const std::pair<int, void (*)()>& e) { return s < e.first; });
-  steps.insert(at, {static_cast<int>(step), fn});
-}
-
 void abort_to_toplevel() {
   // A failure while the abort writes its line, or while it runs its steps,
   // comes back here: the line then goes straight to the terminal, and steps
@@ -201,7 +201,7 @@ void abort_to_toplevel() {
   }
   interp.abort_stage = 2;
   if (!steps_started)
-    for (const auto& e : interp.abort_steps) e.second();
+    for (const auto& e : interp.hooks.abort_steps) e.second();
   interp.in_event_callback = 0;
   interp.abort_requested = 0;
   if (interp.host) interp.host->menus_restore();

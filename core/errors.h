@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/hooks.h"
 #include "core/value.h"
 
 enum ErrorIndex : int {
@@ -44,6 +45,50 @@ inline constexpr const char* kNoSystemMemory = "ya plus de place (systeme dixit)
 inline constexpr const char* kOutOfCells = "merde, ya plus de place!!";
 inline constexpr const char* kZoneFull = "** ERREUR fatale, zone des objets pleine";
 inline constexpr const char* kStackFull = "pile pleine lors de l'evaluation de";
+
+// Errors of the forms, symbols, services and ports.
+inline constexpr const char* kAddvarSyntax = "addvar, syntaxe invalide";
+inline constexpr const char* kSuperSyntax = "send super: erreur de syntaxe";
+inline constexpr const char* kNoSuper = "send super: pas de super classe";
+inline constexpr const char* kNoDefaultClause = "il manque une clause par defaut";
+inline constexpr const char* kSpecialRefused = "symbole special, ne peux pas etre affecte ";
+inline constexpr const char* kVariableGetsProcedure = "symbolVariable, affectation d'une procedure";
+inline constexpr const char* kProcedureGetsOther = "symbolProcedure, mauvaise affectation";
+inline constexpr const char* kKeywordRefused = "keyword, ne peux pas etre affecte ";
+inline constexpr const char* kSelectorRedefined = "redefinition de selecteur";
+inline constexpr const char* kTooManyLibraries = "trop de DLL chargees";
+inline constexpr const char* kNoElement = "element inexistant";
+inline constexpr const char* kElementPresent = "element deja present";
+inline constexpr const char* kNotImplemented = "methode non implementee";
+inline constexpr const char* kNoPane = "pas de TextPane associe";
+
+// The collector's lines and the memory reports.
+inline constexpr const char* kGcStart = "[starting GC]\n";
+inline constexpr const char* kGcOvnis = "ovnis recuperes: %ld\n";
+inline constexpr const char* kGcTotals = "[GC %s secondes cpu, %ld cons recuperes, %ld objets recuperes]\n";
+inline constexpr const char* kGcLeft = "nombre de cons restant: %ld\nespace des objets: %ld\n";
+inline constexpr const char* kGcBug = "**BUG dans gc_mark : ";
+inline constexpr const char* kRoomCells = "doublets: %ld libres, %ld total, %ld octets, %ld %% utilises\n";
+inline constexpr const char* kRoomObjects = "objets  : %ld adresses libres, %ld total, %ld octets %ld, %% utilises\n";
+inline constexpr const char* kRoomSymbols = "table des symboles: %ld symboles en total, %ld octets\n";
+inline constexpr const char* kRoomTotal = "taille totale: %ld octets\n";
+inline constexpr const char* kSymbolTable = "nombre de symboles: %ld, %ld bytes\n";
+
+// The loader's lines.
+inline constexpr const char* kLoading = ">> chargement de ";
+inline constexpr const char* kLoaded = "<< %s charge\n";
+inline constexpr const char* kEvalBuffer = "eval buffer.. \n";
+
+// The machine's trace.
+inline constexpr const char* kVmEntry = "==> ";
+inline constexpr const char* kVmInstruction = "Instr: ";
+inline constexpr const char* kVmEnv = ", ENV:";
+inline constexpr const char* kVmInterpret = ">> Interpret\n";
+inline constexpr const char* kVmRegisters = "IP, CURPROC, ENV : %lu\n";
+inline constexpr const char* kVmStackSlot = "pile[%d] : ";
+
+// Registration refused.
+inline constexpr const char* kBugRegisteredTwice = "**BUG dans %s : deja enregistre\n";
 }  // namespace msg
 
 // Thrown by the abort; caught by the top-level catch point only.
@@ -63,7 +108,8 @@ struct ProgramExit {
 Value error_warn(Value name, const char* message, Value value);
 Value error_info(Value name, const char* message, Value value);
 
-// The three-value lines of zuberror, zubwarning and zubinfo.
+// The three-value lines of zuberror, zubwarning and zubinfo: the message b
+// is a Zub value; the warning and information lines answer c.
 [[noreturn]] void error_signal3(Value a, Value b, Value c);
 Value error_warn3(Value a, Value b, Value c);
 Value error_info3(Value a, Value b, Value c);
@@ -73,16 +119,6 @@ Value error_info3(Value a, Value b, Value c);
 
 // Aborts to the top level.
 [[noreturn]] void abort_to_toplevel();
-
-// The steps of the abort that belong to modules built on the core; each
-// module registers its own once. They run in the order of their step number.
-enum AbortStep : int {
-  kAbortStepPorts = 2,       // standard ports back
-  kAbortStepFiles = 3,       // open file ports closed
-  kAbortStepCatchChain = 4,  // catch chain emptied
-  kAbortStepMachine = 5,     // machine stacks and registers cleared
-};
-void abort_step_add(AbortStep step, void (*fn)());
 
 // Runs f under the top-level catch point: an abort ends f and returns false.
 template <typename F>

@@ -1,6 +1,5 @@
 // The evaluator: symbols, applications and the calling convention of every
-// kind of procedure; environments and parameter binding; the data and
-// return stacks.
+// kind of procedure; environments and parameter binding.
 #include "core/eval.h"
 
 #include "core/classes.h"
@@ -11,17 +10,18 @@
 #include "core/output.h"
 #include "core/printer.h"
 #include "core/procs.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "core/symbols.h"
 #include "core/symkinds.h"
+#include "core/vm.h"
 
 namespace {
-
-VmRunFn vm_run_fn = nullptr;
 
 // The method chain of a generic function is followed at most this far: a
 // longer chain can only be methods that name each other in a ring.
 constexpr int kMaxDispatchHops = 64;
+
+// ---- helpers and guards ----------------------------------------------------
 
 inline Value first(Value l) { return is_pair(l) ? car(l) : nil; }
 inline Value rest(Value l) { return is_pair(l) ? cdr(l) : nil; }
@@ -44,10 +44,10 @@ F eval_native(Value f) {
 // While an error line is being written the guard gives it half the margin
 // more, so that the report of an overflow can print its expression.
 bool eval_stack_exhausted() {
-  if (!stack_low()) return false;
+  if (!native_stack_low()) return false;
   if (interp.error_depth == 0) return true;
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return here < interp.cstack_limit - kStackMargin / 2;
+  return here < interp.cstack_limit - kNativeStackMargin / 2;
 }
 
 [[noreturn]] void eval_stack_full(Value what) {
@@ -105,19 +105,13 @@ int eval_length(Value l) {
 // A call into compiled code, its arguments and count already pushed: the
 // machine's registers are saved around it on the return stack.
 Value eval_run_compiled(Value f, Value missing_code_value, bool count_pending, int count) {
-  return_push(interp.vm_proc.bits);
-  return_push(interp.vm_env.bits);
-  return_push(static_cast<uint32_t>(interp.vm_ip));
-  return_push(static_cast<uint32_t>(interp.vm_frame));
+  machine_save_registers();
   interp.vm_proc = first(slot(f, kProcCode));
   if (count_pending) data_push(make_small(count));
   Value code = slot(f, kProcCompiled);
-  if (is_nil(code) || !vm_run_fn) error_signal("interpret", kErrNotCompiled, missing_code_value);
-  Value v = vm_run_fn(code, slot(f, kProcEnv));
-  interp.vm_frame = static_cast<int32_t>(return_pop());
-  interp.vm_ip = static_cast<int32_t>(return_pop());
-  interp.vm_env = Value{return_pop()};
-  interp.vm_proc = Value{return_pop()};
+  if (is_nil(code)) error_signal("interpret", kErrNotCompiled, missing_code_value);
+  Value v = vm_run(code, slot(f, kProcEnv));
+  machine_restore_registers();
   return v;
 }
 
@@ -131,27 +125,73 @@ void eval_push_args(Value r, Value args, Value env) {
   }
 }
 
-int eval_frame_count() { return stack_frame_count(); }
-
-// Pops n values into a list, the first pushed first.
-Value eval_pop_list(int n) {
-  Value l = nil;
-  for (int i = 0; i < n; ++i) l = cons(data_pop(), l);
-  return l;
-}
-
 Value funcall_as(Value f, uint8_t type);
+
+// ---- one application in eval's loop ----------------------------------------
 
 // Outcome of one application inside eval's loop.
 enum class Step { kValue, kTail, kValueNoTrace };
 
+// The kinds whose first argument is evaluated before the call.
+bool eval_takes_first(uint8_t t) {
+  return t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled;
+}
+
+Value eval_first(Value args, Value env) { return is_pair(args) ? eval(car(args), env) : nil; }
+
+// A special form that answers nil has put the value in x; otherwise x and
+// env are the expression and environment to go on with.
+Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
+  if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
+    value = x;
+    return Step::kValue;
+  }
+  return Step::kTail;
+}
+
+// The closure's body becomes the expression, in a frame of the values.
+void eval_enter_closure(Value f, Value r, Value args, Value& x, Value& env) {
+  Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
+  Value code = slot(f, kProcCode);
+  env = env_extend(values, first(code), slot(f, kProcEnv), f);
+  x = rest(code);
+}
+
+// The macro's body runs on the unevaluated arguments; the calling form
+// becomes its expansion, so it is expanded only once.
+void eval_expand_macro(Value f, Value args, Value x) {
+  Value code = slot(f, kProcCode);
+  Value e2 = env_extend(args, first(code), slot(f, kProcEnv), f);
+  Value y = eval(rest(code), e2);
+  if (!is_pair(y)) error_signal("macro", kErrNotList, y);
+  set_car(x, car(y));
+  set_cdr(x, cdr(y));
+}
+
+// A native closure is called through funcall, below its arguments.
+Value eval_call_native_closure(Value f, Value r, Value args, Value env) {
+  data_push(f);
+  if (is_pair(args)) {
+    push_evaluated_args_after(r, cdr(args), env);
+    interp.data_stack[interp.data_top] = make_small(small(interp.data_stack[interp.data_top]) + 1);
+  } else {
+    data_push(make_small(1));
+  }
+  return funcall();
+}
+
+// One pair x: its head is evaluated to the procedure, whose kind says how
+// the arguments are passed and whether the result is a tail to go on with.
 Step eval_application(Value& x, Value& env, Value& value) {
   Value f = eval(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
   Value r = nil;
   if (t == kCClosure || eval_is_generic(f)) {
-    r = is_pair(args) ? eval(car(args), env) : nil;
+    // A generic function hands the call to the method of its first
+    // argument's class; without one, and without code of its own, the
+    // receiver is sent doesNotUnderstand.
+    r = eval_first(args, env);
     Value sel = slot(f, kProcSelector);
     Value m = is_nil(sel) ? nil : lookup(class_of(r), sel);
     if (!is_nil(m) && m != f) {
@@ -162,8 +202,8 @@ Step eval_application(Value& x, Value& env, Value& value) {
       value = object_send2(r, interp.sel_doesNotUnderstand, car(x), nil);
       return Step::kValue;
     }
-  } else if (t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled) {
-    r = is_pair(args) ? eval(car(args), env) : nil;
+  } else if (eval_takes_first(t)) {
+    r = eval_first(args, env);
   }
   switch (t) {
     case kSubr0:
@@ -182,6 +222,7 @@ Step eval_application(Value& x, Value& env, Value& value) {
     }
     case kSubr3: {
       eval_check_count(f, args, 3);
+      // Right to left, as the system always has: programs see the order.
       Value b2 = eval(first(rest(rest(args))), env);
       Value b1 = eval(first(rest(args)), env);
       value = eval_native<Native3>(f)(r, b1, b2);
@@ -195,46 +236,26 @@ Step eval_application(Value& x, Value& env, Value& value) {
       value = eval_native<NativeForm>(f)(args, env);
       return Step::kValue;
     case kSpecialTail:
-      if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
-        value = x;
-        return Step::kValue;
-      }
+      return eval_special_tail(f, x, env, value);
+    case kClosure:
+      eval_enter_closure(f, r, args, x, env);
       return Step::kTail;
-    case kClosure: {
-      Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
-      Value code = slot(f, kProcCode);
-      env = env_extend(values, first(code), slot(f, kProcEnv), f);
-      x = rest(code);
+    case kMacro:
+      eval_expand_macro(f, args, x);
       return Step::kTail;
-    }
-    case kMacro: {
-      Value code = slot(f, kProcCode);
-      Value e2 = env_extend(args, first(code), slot(f, kProcEnv), f);
-      Value y = eval(rest(code), e2);
-      if (!is_pair(y)) error_signal("macro", kErrNotList, y);
-      // The calling form becomes its expansion: it is expanded only once.
-      set_car(x, car(y));
-      set_cdr(x, cdr(y));
-      return Step::kTail;
-    }
     case kCompiled:
       eval_push_args(r, args, env);
       value = eval_run_compiled(f, f, false, 0);
       return Step::kValue;
     case kCClosure:
-      data_push(f);
-      if (is_pair(args)) {
-        push_evaluated_args_after(r, cdr(args), env);
-        interp.data_stack[interp.data_top] = make_small(small(interp.data_stack[interp.data_top]) + 1);
-      } else {
-        data_push(make_small(1));
-      }
-      value = funcall();
+      value = eval_call_native_closure(f, r, args, env);
       return Step::kValueNoTrace;
     default:
       error_signal("eval", kErrCannotApply, f);
   }
 }
+
+// ---- calls by convention ---------------------------------------------------
 
 // funcall by a given calling convention: a native closure is called as its
 // typsubr says, with its environment as an extra last argument.
@@ -259,13 +280,13 @@ Value funcall_as(Value f, uint8_t type) {
       return eval_native<NativeN>(f)(f);
     case kSpecial: {
       int n = small(data_pop());
-      Value l = eval_pop_list(n - 1);
+      Value l = data_pop_list(n - 1);
       data_pop();
       return eval_native<NativeForm>(f)(l, nil);
     }
     case kClosure: {
       int n = small(data_pop());
-      Value l = eval_pop_list(n - 1);
+      Value l = data_pop_list(n - 1);
       data_pop();
       Value code = slot(f, kProcCode);
       return eval(rest(code), env_extend(l, first(code), slot(f, kProcEnv), f));
@@ -282,16 +303,9 @@ void eval_abort_step() { vm_reset(); }
 
 }  // namespace
 
-// Registering twice is harmless: a step already there is not added again.
-void eval_abort_step_once(AbortStep step, void (*fn)()) {
-  for (const auto& e : interp.abort_steps)
-    if (e.second == fn) return;
-  abort_step_add(step, fn);
-}
+// ---- entries: eval, apply, funcall -----------------------------------------
 
-void eval_init() { eval_abort_step_once(kAbortStepMachine, eval_abort_step); }
-
-void eval_set_vm_run(VmRunFn run) { vm_run_fn = run; }
+void eval_init() { abort_step_add(kAbortStepMachine, eval_abort_step); }
 
 void eval_stack_check(Value what) {
   if (eval_stack_exhausted()) eval_stack_full(what);
@@ -366,7 +380,7 @@ Value apply(Value f, Value l) {
 }
 
 Value funcall() {
-  int c = eval_frame_count();
+  int c = stack_frame_count();
   if (c < 1) error_signal("interpret", kErrDataStackEmpty, nil);
   Value f = stack_arg(1);
   eval_stack_check(f);
@@ -414,65 +428,7 @@ Value funcall3(Value f, Value a, Value b, Value c) {
   return funcall();
 }
 
-void data_push(Value v) {
-  if (interp.data_top >= kDataStackSlots - 1) error_signal("interpret", kErrDataStackFull, nil);
-  interp.data_top += 1;
-  interp.data_stack[interp.data_top] = v;
-}
-
-Value data_pop() {
-  if (interp.data_top <= 0) error_signal("interpret", kErrDataStackEmpty, nil);
-  Value v = interp.data_stack[interp.data_top];
-  interp.data_top -= 1;
-  return v;
-}
-
-// Slot 0 is never used, as on the data stack: the collector scans 1 .. top.
-void return_push(uint32_t v) {
-  if (interp.return_top >= kReturnStackSlots) error_signal("interpret", kErrReturnStackFull, nil);
-  interp.return_top += 1;
-  interp.return_stack[interp.return_top] = v;
-}
-
-uint32_t return_pop() {
-  if (interp.return_top <= 0) error_signal("interpret", kErrReturnStackEmpty, nil);
-  uint32_t v = interp.return_stack[interp.return_top];
-  interp.return_top -= 1;
-  return v;
-}
-
-// Entry k of the frame lies c - k + 1 slots below the count c.
-static int32_t eval_frame_index(int k) {
-  int c = eval_frame_count();
-  if (k < 1 || k > c) error_signal("interpret", kErrDataStackEmpty, nil);
-  return interp.data_top - (c - k + 1);
-}
-
-Value stack_arg(int k) { return interp.data_stack[eval_frame_index(k)]; }
-
-void stack_set_arg(int k, Value v) { interp.data_stack[eval_frame_index(k)] = v; }
-
-int stack_frame_count() {
-  Value c = interp.data_stack[interp.data_top];
-  if (interp.data_top < 1 || !is_small(c) || small(c) < 0 || small(c) > interp.data_top - 1)
-    error_signal("interpret", kErrDataStackEmpty, nil);
-  return small(c);
-}
-
-int stack_remove_arg(int k) {
-  int32_t at = eval_frame_index(k);
-  int c = small(interp.data_stack[interp.data_top]);
-  for (int32_t i = at; i < interp.data_top - 1; ++i) interp.data_stack[i] = interp.data_stack[i + 1];
-  interp.data_top -= 1;
-  interp.data_stack[interp.data_top] = make_small(c - 1);
-  return c - 1;
-}
-
-Value data_pop_args() {
-  int n = eval_frame_count();
-  data_pop();
-  return eval_pop_list(n);
-}
+// ---- environments and binding ----------------------------------------------
 
 Value env_lookup(Value sym, Value env) {
   Value e = env;
@@ -575,11 +531,13 @@ void push_evaluated_args_after(Value first_value, Value list, Value env) {
   data_push(make_small(n));
 }
 
+// ---- builtins --------------------------------------------------------------
+
 Value eval_builtin_eval(Value x, Value env) { return eval(x, env); }
 Value eval_builtin_apply(Value f, Value args) { return apply(f, args); }
 
-Value eval_builtin_funcall(Value) {
-  if (eval_frame_count() < 1) {
+Value eval_builtin_funcall(NativeSelf) {
+  if (stack_frame_count() < 1) {
     data_pop();
     error_signal("funcall", kErrWrongArgCount, make_small(0));
   }

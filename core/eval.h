@@ -1,11 +1,15 @@
-// The evaluator, environments, the data and return stacks and the calling
-// conventions of every kind of procedure.
+// The evaluator, environments and the calling conventions of every kind of
+// procedure. Arguments travel on the machine's stacks (core/machine.h).
 #pragma once
 
 #include "core/errors.h"
+#include "core/native.h"
+#include "core/machine.h"
 #include "core/value.h"
 
+// The value of x in env; nil is the global environment.
 Value eval(Value x, Value env);
+// Calls f with the values of the list args, by f's calling convention.
 Value apply(Value f, Value args);
 
 // Calls the function of the argument frame on top of the data stack:
@@ -18,40 +22,23 @@ Value funcall1(Value f, Value a);
 Value funcall2(Value f, Value a, Value b);
 Value funcall3(Value f, Value a, Value b, Value c);
 
-void data_push(Value v);
-Value data_pop();
-void return_push(uint32_t v);
-uint32_t return_pop();
-
-// Entry k of the argument frame on top of the data stack, from 1 at its bottom.
-Value stack_arg(int k);
-void stack_set_arg(int k, Value v);
-int stack_remove_arg(int k);
-
-// The count of the argument frame on top of the data stack; a broken frame
-// is "pile de donnee vide".
-int stack_frame_count();
-
-// Pops a kind-8 call's count and arguments into a list, in argument order.
-Value data_pop_args();
-
 Value env_lookup(Value sym, Value env);  // the binding cell, or nil
+// set!: the binding in env when there is one, else the symbol's global
+// value; under a non-empty env an unbound symbol is an error.
 Value set_symbol_value(Value sym, Value v, Value env);
+// The frame (names . values) of a parameter list, destructuring nested
+// lists; name is what a count error is reported under.
 Value bind(Value params, Value args, Value name);
+// env with bind's frame in front.
 Value env_extend(Value args, Value params, Value env, Value name);
+// The values of the expressions of list, in order.
 Value evlis(Value list, Value env);
+// Pushes first, the values of the expressions of list and their count.
 void push_evaluated_args_after(Value first, Value list, Value env);
 
 // Registers the evaluator's abort step (machine reset); once per interpreter.
 void eval_init();
 
-// abort_step_add, unless the step is registered already.
-void eval_abort_step_once(AbortStep step, void (*fn)());
-
-// The bytecode machine's entry, set by the machine when it exists: runs a
-// code object with the arguments and count already on the data stack.
-using VmRunFn = Value (*)(Value code, Value env);
-void eval_set_vm_run(VmRunFn run);
 
 // The native stack guard of every native recursion over Zub data: reports
 // "pile pleine lors de l'evaluation de" with what was being worked on.
@@ -60,6 +47,6 @@ void eval_stack_check(Value what);
 // Builtins: eval, apply, funcall, env-lookup, set-symbol-value!.
 Value eval_builtin_eval(Value x, Value env);
 Value eval_builtin_apply(Value f, Value args);
-Value eval_builtin_funcall(Value self);
+Value eval_builtin_funcall(NativeSelf self);
 Value eval_builtin_env_lookup(Value sym, Value env);
 Value eval_builtin_set_symbol_value(Value sym, Value v, Value env);

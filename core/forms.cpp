@@ -64,7 +64,7 @@ Value forms_lambda_list_check(Value params) {
 }
 
 void forms_init() {
-  eval_abort_step_once(kAbortStepCatchChain, forms_abort_step);
+  abort_step_add(kAbortStepCatchChain, forms_abort_step);
   symbol_intern("define");
   symbol_intern("symbolconc");
   symbol_intern("lthrow");
@@ -201,14 +201,10 @@ Value forms_quote(Value args, Value) { return forms_car(args); }
 Value forms_the_environment(Value, Value env) { return env; }
 
 Value forms_catch(Value args, Value env) {
+  // The mark is made once the tag is known, as the body starts.
+  Value tag = eval(forms_car(args), env);
   CatchFrame frame;
-  frame.tag = eval(forms_car(args), env);
-  frame.data_top = interp.data_top;
-  frame.return_top = interp.return_top;
-  frame.vm_env = interp.vm_env;
-  frame.vm_proc = interp.vm_proc;
-  frame.vm_ip = interp.vm_ip;
-  frame.vm_frame = interp.vm_frame;
+  frame.tag = tag;
   frame.in_event_callback = interp.in_event_callback;
   frame.previous = interp.catch_chain;
   interp.catch_chain = &frame;
@@ -220,12 +216,7 @@ Value forms_catch(Value args, Value env) {
     interp.catch_chain = frame.previous;
     if (t.frame != &frame) throw;
     // Everything the abandoned activations had pushed is dropped.
-    interp.data_top = frame.data_top;
-    interp.return_top = frame.return_top;
-    interp.vm_env = frame.vm_env;
-    interp.vm_proc = frame.vm_proc;
-    interp.vm_ip = frame.vm_ip;
-    interp.vm_frame = frame.vm_frame;
+    frame.machine.restore();
     interp.in_event_callback = frame.in_event_callback;
     return frame.value;
   } catch (...) {
@@ -243,7 +234,7 @@ Value forms_throw(Value tag, Value value) {
   error_signal("lthrow", kErrNoCatch, tag);
 }
 
-Value forms_symbolconc(Value) {
+Value forms_symbolconc(NativeSelf) {
   Value args = data_pop_args();
   char* buf = interp.token_buffer;
   size_t total = 0;

@@ -5,20 +5,18 @@
 
 #include <cstdint>
 
+#include "core/native.h"
+#include "core/machine.h"
 #include "core/value.h"
 
 // One active *catch, living in the native activation of its form. The
 // thrown value is kept here, on the native stack, where the collector sees
-// it; the saved context is what the throw puts back.
+// it; the machine's mark and the event-callback flag are what the throw
+// puts back.
 struct CatchFrame {
   Value tag = nil;
   Value value = nil;
-  int32_t data_top = 0;
-  int32_t return_top = 0;
-  Value vm_env = nil;
-  Value vm_proc = nil;  // the machine's current parameter list
-  int32_t vm_ip = 0;
-  int32_t vm_frame = 0;
+  MachineMark machine;
   int16_t in_event_callback = 0;
   CatchFrame* previous = nullptr;
 };
@@ -47,6 +45,9 @@ void forms_init();
 // (define (f . p) b ...) and curried heads rewritten to (define f (lambda ...)).
 Value define_curry(Value args);
 
+// The forms, each named after its Zub form: those of (args, env) answer the
+// value; those of (x, env) answer nil with the value in x, or else leave in
+// x and env the expression to go on with.
 Value forms_set(Value args, Value env);
 Value forms_define(Value args, Value env);
 Value forms_lambda(Value args, Value env);
@@ -62,4 +63,4 @@ Value forms_quote(Value args, Value env);
 Value forms_the_environment(Value args, Value env);
 Value forms_catch(Value args, Value env);
 Value forms_throw(Value tag, Value value);
-Value forms_symbolconc(Value self);
+Value forms_symbolconc(NativeSelf self);

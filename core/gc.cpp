@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/classes.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/output.h"
@@ -32,7 +33,7 @@ std::vector<uint32_t>& gc_work() {
   return work;
 }
 
-bool gc_index_valid(uint32_t v) { return static_cast<int64_t>(v) < interp.cell_count + 10; }
+bool gc_index_valid(uint32_t v) { return static_cast<int64_t>(v) < interp.cell_count + kCellReserve; }
 
 void gc_trace(Value v) {
   char buf[256];
@@ -43,7 +44,7 @@ void gc_trace(Value v) {
 
 void gc_bug(Value v) {
   char buf[256];
-  terminal_puts("**BUG dans gc_mark : ");
+  terminal_puts(msg::kGcBug);
   terminal_puts(printer_native(v, buf, sizeof buf));
   terminal_puts("\n");
 }
@@ -56,8 +57,8 @@ bool gc_is_byte_vector_class(Value cls) {
   if (is_nil(target)) return false;
   for (int depth = 0; depth < 256 && is_cell(cls) && gc_index_valid(cls.bits); ++depth) {
     if (cls == target) return true;
-    if (cell_type(cls) != kObject || body_slot_count(cls) <= 3) return false;
-    cls = slot(cls, 3);  // super
+    if (cell_type(cls) != kObject || body_slot_count(cls) <= kClassSuper) return false;
+    cls = slot(cls, kClassSuper);
   }
   return false;
 }
@@ -308,9 +309,9 @@ void gc_report_line(const char* text) { terminal_puts(text); }
 void gc_statistics(const GcCounters& n, double start) {
   char secs[32];
   format_g(cpu_seconds() - start, secs, sizeof secs);
-  gc_report_line(format_message("[GC %s secondes cpu, %ld cons recuperes, %ld objets recuperes]\n", secs, n.cells,
+  gc_report_line(format_message(msg::kGcTotals, secs, n.cells,
                                 n.bodies));
-  gc_report_line(format_message("nombre de cons restant: %ld\nespace des objets: %ld\n",
+  gc_report_line(format_message(msg::kGcLeft,
                                 static_cast<long>(cells_free()), static_cast<long>(zone_free_words())));
 }
 
@@ -320,12 +321,12 @@ void gc_full() {
   interp.collecting = true;
   double start = cpu_seconds();
   GcCounters n;
-  gc_report_line("[starting GC]\n");
+  gc_report_line(msg::kGcStart);
   gc_mark_roots();
   gc_sweep(n);
   gc_compact_zone(n);
   ++interp.heap_version;  // freed cells may come back as other classes
-  gc_report_line(format_message("ovnis recuperes: %ld\n", n.ovnis));
+  gc_report_line(format_message(msg::kGcOvnis, n.ovnis));
   gc_statistics(n, start);
   interp.gc_count += 1;
   interp.collecting = false;
@@ -367,12 +368,12 @@ void gc_room() {
   int64_t w = kZoneWords;
   int64_t free_words = zone_free_words();
   int64_t b = interp.bucket_count;
-  terminal_puts(format_message("doublets: %ld libres, %ld total, %ld octets, %ld %% utilises\n", (long)free_cells,
+  terminal_puts(format_message(msg::kRoomCells, (long)free_cells,
                                (long)n, (long)(n * 16), (long)used_pct));
-  terminal_puts(format_message("objets  : %ld adresses libres, %ld total, %ld octets %ld, %% utilises\n",
+  terminal_puts(format_message(msg::kRoomObjects,
                                (long)free_words, (long)w, (long)(w * 4), (long)((w - free_words) * 100 / w)));
-  terminal_puts(format_message("table des symboles: %ld symboles en total, %ld octets\n", (long)b, (long)(b * 4)));
-  terminal_puts(format_message("taille totale: %ld octets\n", (long)(b * 4 + n * 16 + w * 4)));
+  terminal_puts(format_message(msg::kRoomSymbols, (long)b, (long)(b * 4)));
+  terminal_puts(format_message(msg::kRoomTotal, (long)(b * 4 + n * 16 + w * 4)));
   terminal_puts("\n");
 }
 

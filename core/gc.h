@@ -7,6 +7,8 @@
 
 #include "core/state.h"
 
+// Registers a native global holding values (or count of them in a row) as
+// a root, once, where it is defined.
 void gc_root_add(Value* where);
 void gc_roots_add(Value* where, int32_t count);
 
@@ -27,6 +29,8 @@ enum GcMode : uint32_t {
   kGcMoveAll = 2,     // move every live body at every collection
   kGcVerify = 4,      // check the whole heap after every collection
 };
+// The test modes above, or-ed; from the words alloc, move and verify in the
+// environment variable ZUB_GC.
 void gc_set_modes(uint32_t modes);
 void gc_modes_from_env();
 

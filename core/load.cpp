@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr const char* kLoading = ">> chargement de ";
-constexpr const char* kLoaded = "<< %s charge\n";
-constexpr const char* kEvalBuffer = "eval buffer.. \n";
-
 // The characters of a file name given as a String (or a symbol).
 std::string load_name_text(Value name) {
   if (is_symbol(name)) name = symbol_name(name);
@@ -26,8 +22,8 @@ std::string load_name_text(Value name) {
 }
 
 Value load_open(Value name) {
-  if (!interp.file_open_read) error_signal("read", kErrCannotOpenFile, name);
-  return interp.file_open_read(name);
+  if (!interp.hooks.file_open_read) error_signal("read", kErrCannotOpenFile, name);
+  return interp.hooks.file_open_read(name);
 }
 
 // Reads and evaluates up to the end of the current input port.
@@ -43,7 +39,7 @@ void load_loop(Value (*read)(), bool print) {
 }  // namespace
 
 Value load_file(Value name, Value print) {
-  output_puts(kLoading);
+  output_puts(msg::kLoading);
   printer_print_line(name);
   Value port = load_open(name);
   Value saved = input_current_port();
@@ -52,19 +48,19 @@ Value load_file(Value name, Value print) {
   object_send0(port, interp.sym_close);
   set_symbol_value(interp.sym_InputPort, saved, nil);
   std::string text = load_name_text(name);
-  output_puts(format_message(kLoaded, text.c_str()));
+  output_puts(format_message(msg::kLoaded, text.c_str()));
   return nil;
 }
 
 void eval_buffer() {
   input_set_port(symbol_value(interp.sym_StandardInput));
-  output_puts(kEvalBuffer);
+  output_puts(msg::kEvalBuffer);
   load_loop(reader_read, true);
 }
 
 void eval_all_input() { load_loop(reader_builtin_read, true); }
 
-Value load_builtin(Value) {
+Value load_builtin(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : -1;
   Value print = nil;

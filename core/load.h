@@ -2,6 +2,7 @@
 // loading a file, the standard input buffer, and the current input port.
 #pragma once
 
+#include "core/native.h"
 #include "core/value.h"
 
 // Loads the file named by the String; with a print flag that is not nil
@@ -15,4 +16,4 @@ void eval_buffer();
 void eval_all_input();
 
 // (load file [print]), kind 8.
-Value load_builtin(Value self);
+Value load_builtin(NativeSelf self);

@@ -98,11 +98,11 @@ static void memory_build_free_list() {
 }
 
 void memory_init_zones() {
-  interp.zone = static_cast<uint32_t*>(mem_alloc(memory_checked_size(kZoneWords + 10, 4)));
+  interp.zone = static_cast<uint32_t*>(mem_alloc(memory_checked_size(kZoneWords + kZoneReserveWords, 4)));
   interp.zone_top = 0;
   interp.zone_limit = kZoneWords;
-  if (interp.cell_count > std::numeric_limits<int32_t>::max() - 10) error_signal("eval", msg::kNoMemory, nil);
-  int64_t table = interp.cell_count + 10;
+  if (interp.cell_count > std::numeric_limits<int32_t>::max() - kCellReserve) error_signal("eval", msg::kNoMemory, nil);
+  int64_t table = interp.cell_count + kCellReserve;
   interp.cells = static_cast<Cell*>(mem_alloc(memory_checked_size(table, sizeof(Cell))));
   for (int64_t i = 0; i < table; ++i) interp.cells[i].type = kFree;
   memory_build_free_list();
@@ -110,7 +110,7 @@ void memory_init_zones() {
   gc_root_add(&interp.symbol_list);
   int64_t b = interp.bucket_count;
   if (b > 1) {
-    terminal_puts(format_message("nombre de symboles: %ld, %ld bytes\n", static_cast<long>(b),
+    terminal_puts(format_message(msg::kSymbolTable, static_cast<long>(b),
                                  static_cast<long>(4 * b)));
     interp.symbol_buckets = static_cast<Value*>(mem_alloc(memory_checked_size(b, sizeof(Value))));
     gc_roots_add(interp.symbol_buckets, static_cast<int32_t>(b));

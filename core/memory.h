@@ -85,3 +85,9 @@ inline constexpr size_t kFormatBufferSize = 32768;
 inline constexpr size_t kPrintBufferSize = 32768;
 inline constexpr int kDataStackSlots = 1024;    // slot 0 never used
 inline constexpr int kReturnStackSlots = 2048;
+
+// Entries the cell table and the object zone have beyond the N cells of -h
+// and the W words of the zone: never handed out, so an index or offset just
+// past the end still lands inside the block.
+inline constexpr int64_t kCellReserve = 10;
+inline constexpr uint32_t kZoneReserveWords = 10;

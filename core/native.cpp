@@ -4,7 +4,8 @@
 #include <vector>
 
 namespace {
-// Native functions are the program's own: the registry lives as long as it.
+// Native functions are the program's own: the registry lives as long as it,
+// outside Interp, so that an index stays the same function across interp_reset.
 std::vector<NativeFn>& native_table() {
   static std::vector<NativeFn> table{nullptr};  // index 0 is never a function
   return table;

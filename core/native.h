@@ -12,7 +12,14 @@ using Native0 = Value (*)();
 using Native1 = Value (*)(Value);
 using Native2 = Value (*)(Value, Value);
 using Native3 = Value (*)(Value, Value, Value);
-using NativeN = Value (*)(Value self);               // kind 8: pops its own count and arguments
+// A kind 8 handler pops its own count and arguments; its one argument is the
+// procedure it was called as, of a type of its own so that a kind 8 handler
+// and a one-argument handler cannot stand for each other.
+struct NativeSelf {
+  Value proc;
+  constexpr NativeSelf(Value p) : proc(p) {}  // implicit: callers pass the procedure
+};
+using NativeN = Value (*)(NativeSelf self);
 using NativeForm = Value (*)(Value args, Value env);  // kind 9
 using NativeTail = Value (*)(Value* x, Value* env);   // kind 10: non-nil answer means "evaluate *x in *env"
 

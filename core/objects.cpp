@@ -169,7 +169,8 @@ Value object_equal(Value a, Value b) {
 Value object_member(Value x, Value c) { return object_send1(c, symbol_intern("includes?"), x); }
 Value object_includes(Value, Value) { return nil; }
 
-// Builtins.
+// ---- builtins --------------------------------------------------------------
+
 Value object_is_objectp(Value x) { return object_is_object(x) ? x : nil; }
 Value object_is_class(Value x) {
   return object_is_object(x) && class_inherits(class_of(x), interp.class_Class) ? interp.class_Class : nil;
@@ -178,7 +179,7 @@ Value object_ordre_builtin(Value l) { return object_ordre(l); }
 Value object_lookup_builtin(Value cls, Value sel) { return lookup(cls, sel); }
 Value object_transf_builtin(Value cls, Value code, Value) { return transf_meth(cls, code); }
 
-Value object_make_class(Value) {
+Value object_make_class(NativeSelf) {
   int n = stack_frame_count();
   Value args = data_pop_args();
   if (n != 5) error_signal("make-class", ErrorMessage[kErrWrongArgCount], make_small(n));
@@ -190,7 +191,7 @@ Value object_make_class(Value) {
   return class_create(a[0], a[1], a[2], a[3], a[4]);
 }
 
-Value object_send_builtin(Value) {
+Value object_send_builtin(NativeSelf) {
   int n = stack_frame_count();
   if (n < 2) {
     data_pop_args();
@@ -208,11 +209,12 @@ Value object_send_builtin(Value) {
   return object_send2(receiver, interp.sel_doesNotUnderstand, selector, cdr(cdr(args)));
 }
 
-// Class methods.
+// ---- class methods ---------------------------------------------------------
+
 Value class_add_method_m(Value cls, Value sel, Value m) { return add_method(cls, sel, m); }
 Value class_subclass_m(Value cls, Value name, Value slots) { return class_create(name, cls, class_of(cls), slots, nil); }
 Value class_slot_index_m(Value cls, Value name) { return make_small(class_slot_index(cls, name)); }
-Value class_make_instance_m(Value) {
+Value class_make_instance_m(NativeSelf) {
   Value args = data_pop_args();
   return instance_new(car(args), object_ordre(cdr(args)));
 }
@@ -287,5 +289,5 @@ void objects_init() {
   };
   register_methods(interp.class_Object, object_methods);
   symbol_intern_root(&interp.sel_doesNotUnderstand, "doesNotUnderstand");
-  method_register(interp.class_Procedure, "procedure?", kSubr1, native_erase(object_true));
+  register_method(interp.class_Procedure, NATIVE_ROW("procedure?", kSubr1, object_true));
 }

@@ -1,8 +1,10 @@
 #include "core/portfns.h"
 
-#include <vector>
+#include <memory>
 
+#include "core/classes.h"
 #include "core/errors.h"
+#include "core/handles.h"
 #include "core/host.h"
 #include "core/procs.h"
 #include "core/symbols.h"
@@ -10,32 +12,21 @@
 
 namespace {
 
-// A handle's word: a tag, the slot it was made for and the registry index.
-constexpr uint32_t kPortFnTag = 0x5Au;
-
-uint32_t portfn_word(PortSlot slot, int32_t index) {
-  return (kPortFnTag << 24) | (static_cast<uint32_t>(slot) << 16) | static_cast<uint32_t>(index);
-}
-
-// For each registry index, the slots it was stored in: a handle naming any
-// other function, or one forged by Zub code, is refused.
-std::vector<uint32_t>& portfn_slots() {
-  static std::vector<uint32_t> slots;
-  return slots;
-}
+// What a port class's slot names: the function and the slot it was made
+// for, so that a handle copied into another slot is refused too.
+struct PortFunction {
+  static constexpr HandleKind kHandleKind = HandleKind::kPortFunction;
+  PortSlot slot;
+  NativeFn fn;
+};
 
 bool portfn_is_class(Value cls) {
   return is_cell(cls) && cell_type(cls) == kObject && body_slot_count(cls) >= kPortClassSlots;
 }
 
 NativeFn portfn_decode(Value handle, PortSlot slot) {
-  if (!is_cell(handle) || cell_type(handle) != kExternal) return nullptr;
-  uint32_t w = cell(handle).w1;
-  if ((w >> 24) != kPortFnTag || ((w >> 16) & 0xFFu) != static_cast<uint32_t>(slot)) return nullptr;
-  int32_t index = static_cast<int32_t>(w & 0xFFFFu);
-  auto& slots = portfn_slots();
-  if (index >= static_cast<int32_t>(slots.size()) || !(slots[index] & (1u << slot))) return nullptr;
-  return native_at(native_code_value(index));
+  const PortFunction* f = interp.handles.find<PortFunction>(handle_of(handle));
+  return f && f->slot == slot ? f->fn : nullptr;
 }
 
 // The standard port that replaces a current port that is no port at all.
@@ -48,12 +39,9 @@ Value portfn_reset(Value current_sym, Value standard_sym) {
 }  // namespace
 
 void port_table_set(Value cls, PortSlot slot, NativeFn fn) {
-  int32_t index = native_register(fn);
-  auto& slots = portfn_slots();
-  if (static_cast<int32_t>(slots.size()) <= index) slots.resize(index + 1, 0);
-  slots[index] |= 1u << slot;
-  Value handle = make_external(portfn_word(slot, index));
-  slot_set(cls, slot, handle);
+  uint32_t handle = interp.handles.add(std::make_unique<PortFunction>(PortFunction{slot, fn}));
+  if (handle == 0) error_signal("eval", msg::kNoMemory, nil);
+  slot_set(cls, slot, handle_external(handle));
 }
 
 NativeFn port_function(Value port, PortSlot which) {
@@ -63,7 +51,7 @@ NativeFn port_function(Value port, PortSlot which) {
   for (int depth = 0; depth < 64 && portfn_is_class(cls); ++depth) {
     Value handle = slot(cls, which);
     if (!is_nil(handle)) return portfn_decode(handle, which);
-    cls = slot(cls, 3);  // super
+    cls = slot(cls, kClassSuper);
   }
   return nullptr;
 }

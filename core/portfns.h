@@ -28,8 +28,8 @@ using PortPutc = void (*)(Value port, Value c);
 using PortGets = Value (*)(Value port);
 using PortGetString = std::string (*)(Value port);
 
-// Stores a handle to fn in the slot of the port class. The handle is an
-// External naming the function in the native registry, checked on use.
+// Stores a handle to fn in the slot of the port class: an External of the
+// handle table (handles.h), checked on use, valid for that slot only.
 void port_table_set(Value cls, PortSlot slot, NativeFn fn);
 
 // The function of that slot for the port's class (or the nearest class

@@ -132,7 +132,7 @@ Value printer_print_line(Value v) {
   return v;
 }
 
-Value printer_prin1(Value) {
+Value printer_prin1(NativeSelf) {
   Value args = data_pop_args();
   if (is_nil(args)) printer_output("()", 0);
   Value last = nil;
@@ -140,7 +140,7 @@ Value printer_prin1(Value) {
   return last;
 }
 
-Value printer_print_builtin(Value) {
+Value printer_print_builtin(NativeSelf) {
   Value args = data_pop_args();
   if (is_nil(args)) {
     printer_print_line(nil);

@@ -18,7 +18,10 @@ enum ProcSlot : int {
 inline bool is_subr_type(uint8_t t) { return t >= kSubr0 && t <= kSpecialTail; }
 inline bool is_procedure_type(uint8_t t) { return (t >= kSubr0 && t <= kCompiled) || t == kCClosure; }
 
+// A native procedure of the kind, its function entered in the registry.
 Value subr_new(SubrKind kind, Value name, NativeFn fn);
+// A closure over env of code, (parameters . body): interpreted, macro or
+// compiled (its code object set later).
 Value closure_new_lambda(Value env, Value code);
 Value closure_new_mlambda(Value env, Value code);
 Value closure_new_llambda(Value env, Value code);

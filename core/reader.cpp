@@ -277,7 +277,7 @@ class Reader {
   }
 
   Value collection(ReaderCollection which, Value list) {
-    auto make = interp.reader_collections[which];
+    auto make = interp.hooks.reader_collections[which];
     if (!make) reader_error(kErrBadSharp, interp.sym_sharp);
     return make(list);
   }
@@ -365,10 +365,6 @@ void reader_init() {
   };
   for (const auto& s : symbols) symbol_intern_root(s.where, s.name);
   for (int c = 128; c < 256; ++c) interp.char_classes[c] = kChConstituent;
-}
-
-void reader_set_collection_maker(ReaderCollection which, Value (*make)(Value list)) {
-  interp.reader_collections[which] = make;
 }
 
 Value reader_read() {

@@ -21,10 +21,6 @@ inline constexpr int kReaderPortString = 1022;
 inline constexpr int kReaderStringString = 4094;
 inline constexpr int kReaderLineLength = 1023;
 
-// The makers of the collections written #(...), #[...] and #{...}.
-enum ReaderCollection : int { kReaderVector, kReaderBag, kReaderSet };
-void reader_set_collection_maker(ReaderCollection which, Value (*make)(Value list));
-
 // Builtins: read, read-char, read-line, string->expr, set-char!,
 // current-directory.
 Value reader_builtin_read();

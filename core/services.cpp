@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kTooManyLibraries = "trop de DLL chargees";
 constexpr char kDrive = 'C';  // this system has one file tree: it is drive C
 constexpr size_t kLibraryNameMax = 9;  // the name and ".DLL" fit 14 bytes
 constexpr size_t kHelpFileMax = 199;
@@ -102,7 +101,7 @@ Value services_loadlibrary(Value name) {
   std::string file = base + ".DLL";
   std::string path = os_path(file);
   if (!services_regular_file(path)) return nil;
-  if (interp.loaded_library_count >= kMaxLoadedLibraries) error_signal(nil, kTooManyLibraries, nil);
+  if (interp.loaded_library_count >= kMaxLoadedLibraries) error_signal(nil, msg::kTooManyLibraries, nil);
   interp.loaded_libraries[interp.loaded_library_count++] = path;
   return string_from_cstr(file.c_str());
 }
@@ -113,7 +112,7 @@ const std::string& services_loaded_library(int i) { return interp.loaded_librari
 
 Value services_help(Value file, Value keyword) {
   Value who = symbol_intern("Help");
-  const char* converted = interp.help_path_convert ? interp.help_path_convert(file, who)
+  const char* converted = interp.hooks.help_path_convert ? interp.hooks.help_path_convert(file, who)
                                                    : services_string_arg("Help", file);
   std::string path = services_cut(converted, kHelpFileMax);
   std::string key = services_cut(services_string_arg("Help", keyword), kHelpKeywordMax);
@@ -133,8 +132,7 @@ Value services_mci_send(Value command) {
   return string_from_cstr(interp.media_reply);
 }
 
-void help_init(ServicesPathConvert convert) {
-  interp.help_path_convert = convert;
+void help_init() {
   static const NativeRow rows[] = {
       NATIVE_ROW("Help", kSubr2, services_help),
       NATIVE_ROW("mciSend", kSubr1, services_mci_send),

@@ -35,7 +35,5 @@ int services_loaded_library_count();
 const std::string& services_loaded_library(int i);
 
 // Registers Help and then mciSend. The help file's name goes through
-// convert (the search paths' conversion, which reports under its second
-// argument) when one is given.
-using ServicesPathConvert = const char* (*)(Value name, Value who);
-void help_init(ServicesPathConvert convert);
+// interp.hooks.help_path_convert (the search paths') when it is set.
+void help_init();

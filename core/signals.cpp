@@ -7,6 +7,8 @@
 #include "core/startup.h"
 
 namespace {
+// The process's, outside Interp: a handler may touch nothing but this flag,
+// and it stays installed across interp_reset.
 volatile std::sig_atomic_t sigint_arrived = 0;
 
 extern "C" void signals_on_interrupt(int) { sigint_arrived = 1; }

@@ -16,7 +16,7 @@
 #include "core/ospath.h"
 #include "core/output.h"
 #include "core/reader.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "core/strings.h"
 
 long long main_read_long(const char* text) {
@@ -72,7 +72,7 @@ static void main_load_init_file() {
 }
 
 void main_init(int count, const char* const* words) {
-  stack_bounds_init();
+  native_stack_init();
   gc_modes_from_env();
   memory_init_buffers();
   main_banner();

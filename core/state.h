@@ -5,14 +5,39 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/charclass.h"  // reader and ports
+#include "core/handles.h"
+#include "core/hooks.h"
 #include "core/value.h"
 
 class Host;
+
+// The state of a module outside the core: a struct the module defines,
+// declared here without its body, made on the module's first use and
+// destroyed with the interpreter. Only the module sees the fields.
+template <typename T>
+class ModuleSlot {
+ public:
+  T& operator*() {
+    if (!p_) p_ = Owner(new T(), [](void* p) { delete static_cast<T*>(p); });
+    return *static_cast<T*>(p_.get());
+  }
+  T* operator->() { return &**this; }
+
+ private:
+  using Owner = std::unique_ptr<void, void (*)(void*)>;
+  Owner p_{nullptr, nullptr};
+};
+
+// Modules of the library with state of their own.
+struct SystemState;  // library/collections/system.cpp
+struct PathState;    // library/paths/paths.cpp
+struct FilePortState;  // library/ports/file.cpp
 
 struct Cell {
   uint32_t w0;   // car, low half of a double, or the class
@@ -129,8 +154,6 @@ struct Interp {
   Value class_PortClass = nil, class_ConsoleClass = nil, class_Port = nil, class_Console = nil;
   Value class_File = nil, class_TextPort = nil;
   Value console_in = nil, console_out = nil;  // the two standard consoles
-  Value (*file_open_read)(Value name) = nullptr;  // set by the file ports
-  Value (*reader_collections[3])(Value list) = {};  // #( #[ #{: list_as_vector, _bag, _set
 
   // Lists, numbers, strings and characters (library/lists, numbers, strings, chars).
   uint32_t random_state = 1;  // the generator's state: 1 at start, never reseeded
@@ -140,7 +163,6 @@ struct Interp {
   std::array<std::string, 10> loaded_libraries;  // the files loadlibrary took, in load order
   int16_t loaded_library_count = 0;
   char media_reply[100] = {};  // mciSend's reply buffer, kept from one command to the next
-  const char* (*help_path_convert)(Value name, Value who) = nullptr;  // the search paths' conversion
   Value sym_fail = nil, sym_distincts = nil;
 
   // Collector (gc.cpp).
@@ -162,9 +184,19 @@ struct Interp {
   int32_t error_depth = 0;  // > 0 while an error line is being written
   int32_t abort_stage = 0;  // 1 while the abort writes its line, 2 while it runs its steps
   std::string init_file;    // empty: "init.zub"
-  std::vector<std::pair<int, void (*)()>> abort_steps;  // module steps of the abort, by step
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
   uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin
+
+  // The native resources Zub code holds handles to (handles.cpp).
+  HandleTable handles;
+
+  // What the modules handed over (hooks.h).
+  Hooks hooks;
+
+  // Modules outside the core, each in a slot of its own (the GUI's too).
+  ModuleSlot<SystemState> system;
+  ModuleSlot<PathState> paths;
+  ModuleSlot<FilePortState> file_ports;
 };
 
 extern Interp interp;

@@ -7,6 +7,8 @@
 enum SymbolSlot : int { kSymName = 0, kSymInstanceDaemons = 1, kSymDescriptors = 2, kSymCval = 3, kSymPlist = 4 };
 inline constexpr int kSymbolSlots = 5;
 
+// The symbol of the name, made when there is none yet; the keyword one
+// makes a keyword, whose value is itself.
 Value symbol_intern(const char* name);
 Value symbol_intern_keyword(const char* name);
 

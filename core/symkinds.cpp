@@ -12,29 +12,23 @@
 
 namespace {
 
-const char* const kSpecialRefused = "symbole special, ne peux pas etre affecte ";
-const char* const kVariableGetsProcedure = "symbolVariable, affectation d'une procedure";
-const char* const kProcedureGetsOther = "symbolProcedure, mauvaise affectation";
-const char* const kKeywordRefused = "keyword, ne peux pas etre affecte ";
-const char* const kSelectorRedefined = "redefinition de selecteur";
-
-Value symkind_assign_special(Value sym, Value v) { error_signal(sym, kSpecialRefused, v); }
-Value symkind_assign_keyword(Value sym, Value v) { error_signal(sym, kKeywordRefused, v); }
+Value symkind_assign_special(Value sym, Value v) { error_signal(sym, msg::kSpecialRefused, v); }
+Value symkind_assign_keyword(Value sym, Value v) { error_signal(sym, msg::kKeywordRefused, v); }
 
 Value symkind_assign_variable(Value sym, Value v) {
-  if (is_procedure(v)) error_signal(sym, kVariableGetsProcedure, v);
+  if (is_procedure(v)) error_signal(sym, msg::kVariableGetsProcedure, v);
   symbol_set_value(sym, v);
   return v;
 }
 
 Value symkind_assign_procedure(Value sym, Value v) {
-  if (!is_procedure(v)) error_signal(sym, kProcedureGetsOther, v);
+  if (!is_procedure(v)) error_signal(sym, msg::kProcedureGetsOther, v);
   symbol_set_value(sym, v);
   return v;
 }
 
 // (SymbolClass k1 x1 ...): a symbol object that is not interned.
-Value symkind_make_instance(Value) {
+Value symkind_make_instance(NativeSelf) {
   Value args = data_pop_args();
   Value cls = is_pair(args) ? car(args) : nil;
   Value sym = instance_make(cls, object_ordre(is_pair(args) ? cdr(args) : nil));
@@ -63,7 +57,7 @@ Value symkind_assign_selector_bound(Value sym, Value selector) {
   if (is_nil(current)) {
     slot_set(f, kProcSelector, selector);
   } else if (current != selector) {
-    error_signal(sym, kSelectorRedefined, selector);
+    error_signal(sym, msg::kSelectorRedefined, selector);
   }
   return selector;
 }
@@ -127,22 +121,22 @@ void symbols_init() {
   symbol_intern_root(&interp.sel_assign, "assign");
   const struct {
     Value cls;
-    Native2 fn;
+    NativeRow row;
   } assigns[] = {
-      {interp.class_Symbol, symbol_assign},
-      {interp.class_SpecialSymbol, symkind_assign_special},
-      {interp.class_VariableSymbol, symkind_assign_variable},
-      {interp.class_ProcedureSymbol, symkind_assign_procedure},
-      {interp.class_Keyword, symkind_assign_keyword},
+      {interp.class_Symbol, NATIVE_ROW("assign", kSubr2, symbol_assign)},
+      {interp.class_SpecialSymbol, NATIVE_ROW("assign", kSubr2, symkind_assign_special)},
+      {interp.class_VariableSymbol, NATIVE_ROW("assign", kSubr2, symkind_assign_variable)},
+      {interp.class_ProcedureSymbol, NATIVE_ROW("assign", kSubr2, symkind_assign_procedure)},
+      {interp.class_Keyword, NATIVE_ROW("assign", kSubr2, symkind_assign_keyword)},
   };
-  for (const auto& a : assigns) method_register(a.cls, "assign", kSubr2, native_erase(a.fn));
+  for (const auto& a : assigns) register_method(a.cls, a.row);
   interp.sel_make_instance =
-      method_register(interp.class_SymbolClass, "make-instance", kSubrN, native_erase(symkind_make_instance));
+      register_method(interp.class_SymbolClass, NATIVE_ROW("make-instance", kSubrN, symkind_make_instance));
   gc_root_add(&interp.sel_make_instance);
   symbol_intern_root(&interp.sel_assign_selector, "assign-selector");
-  method_register(interp.class_Symbol, "assign-selector", kSubr2, native_erase(symkind_assign_selector_plain));
+  register_method(interp.class_Symbol, NATIVE_ROW("assign-selector", kSubr2, symkind_assign_selector_plain));
   for (Value cls : {interp.class_ProcedureSymbol, interp.class_VariableSymbol, interp.class_SpecialSymbol})
-    method_register(cls, "assign-selector", kSubr2, native_erase(symkind_assign_selector_bound));
+    register_method(cls, NATIVE_ROW("assign-selector", kSubr2, symkind_assign_selector_bound));
 }
 
 void symbols_init_methods() {
@@ -158,8 +152,8 @@ void symbols_init_methods() {
 
 void symbols_init_conversions() {
   Value s = interp.class_Symbol;
-  interp.sel_asString = method_register(s, "asString", kSubr1, native_erase(symkind_as_string));
+  interp.sel_asString = register_method(s, NATIVE_ROW("asString", kSubr1, symkind_as_string));
   gc_root_add(&interp.sel_asString);
-  method_register(s, "symbol->string", kSubr1, native_erase(symkind_as_string));
-  method_register(s, "boolean?", kSubr1, native_erase(symkind_boolean));
+  register_method(s, NATIVE_ROW("symbol->string", kSubr1, symkind_as_string));
+  register_method(s, NATIVE_ROW("boolean?", kSubr1, symkind_boolean));
 }

@@ -3,14 +3,10 @@
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/memory.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "core/symbols.h"
 
 namespace {
-
-const char* const kAddvarSyntax = "addvar, syntaxe invalide";
-const char* const kSuperSyntax = "send super: erreur de syntaxe";
-const char* const kNoSuper = "send super: pas de super classe";
 
 Value transf_walk(Value cls, Value x);
 
@@ -43,9 +39,9 @@ Value transf_walk_args(Value cls, Value l) {
 
 Value transf_super(Value cls, Value x) {
   Value op = car(x);
-  if (!is_symbol(op)) error_signal(cls, kSuperSyntax, x);
+  if (!is_symbol(op)) error_signal(cls, msg::kSuperSyntax, x);
   Value super = class_field(cls, kClassSuper);
-  if (is_nil(super)) error_signal(cls, kNoSuper, x);
+  if (is_nil(super)) error_signal(cls, msg::kNoSuper, x);
   Value super_name = slot(super, kClassName);
   Value rest = cdr(cdr(x));
   Value selector;
@@ -81,7 +77,7 @@ bool transf_special(Value cls, Value x, Value* out) {
   }
   if (op == interp.sym.addf || op == interp.sym.addq) {
     Value p = second(x);
-    if (!transf_is_valof(p)) error_signal(cls, kAddvarSyntax, x);
+    if (!transf_is_valof(p)) error_signal(cls, msg::kAddvarSyntax, x);
     Value i = transf_index(cls, second(p), p);
     Value e = transf_walk(cls, third(x));
     *out = transf_overwrite(x, symbol_intern("addvar"), cons(interp.sym.self, cons(i, cons(e, nil))));
@@ -97,7 +93,7 @@ bool transf_special(Value cls, Value x, Value* out) {
 // Other pairs are copied: the car walked, and the cdr walked as a pair of its
 // own, iteratively along the list so that long bodies cost no native stack.
 Value transf_walk(Value cls, Value x) {
-  if (stack_low()) error_signal("eval", msg::kStackFull, x);
+  if (native_stack_low()) error_signal("eval", msg::kStackFull, x);
   if (!is_pair(x)) return x;
   ListBuilder out;
   while (is_pair(x)) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-TypeSharedHandlers shared;
-
-constexpr int kContentSlot = 3;
 
 Value sel(const char* name) { return symbol_intern(name); }
 bool truthy(Value v) { return !is_nil(v); }
@@ -31,7 +28,7 @@ int list_count(Value l) {
 }
 
 
-// ---- the heap sort on the data stack -------------------------------------
+// ---- the heap sort on the data stack ---------------------------------------
 
 using Comparator = Value (*)(Value a, Value b, Value pred);
 
@@ -129,7 +126,7 @@ Value external_show(Value x) {
   return x;
 }
 
-// ---- small answers -----------------------------------------------------------
+// ---- small answers ---------------------------------------------------------
 
 Value types_true(Value) { return interp.sym_true; }
 Value types_nil1(Value) { return nil; }
@@ -165,7 +162,7 @@ Value closure_prin(Value c, Value w) {
 
 // ---- make-instance ---------------------------------------------------------
 
-Value list_class_make_instance(Value) {
+Value list_class_make_instance(NativeSelf) {
   Value args = data_pop_args();
   Value pairs = object_ordre(is_pair(args) ? cdr(args) : nil);
   Value p = cons(nil, nil);
@@ -179,7 +176,7 @@ Value list_class_make_instance(Value) {
   return p;
 }
 
-Value nil_class_make_instance(Value) {
+Value nil_class_make_instance(NativeSelf) {
   data_pop_args();
   return nil;
 }
@@ -264,7 +261,7 @@ Value list_to_string(Value l) {
 Value list_sort_method(Value l, Value pred) { return list_sort(l, pred); }
 
 // A fresh copy of each operand, joined; the receiver is the first operand.
-Value list_append(Value) {
+Value list_append(NativeSelf) {
   int n = stack_frame_count();
   data_pop();
   Value result = nil;
@@ -316,11 +313,12 @@ Value list_as_set_m(Value l) { return list_as_set(l); }
 
 void types_register_abstract_new() {
   for (Value cls : {class_of(interp.class_Number), interp.class_SymbolClass, class_of(interp.class_Procedure)})
-    method_register(cls, "new", kSubr2, native_erase(types_abstract_new));
+    register_method(cls, NATIVE_ROW("new", kSubr2, types_abstract_new));
 }
 
 void types_register_numbers() {
-  method_register(interp.class_Smallint, "show", kSubr1, native_erase(types_show_only));
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
+  register_method(interp.class_Smallint, NATIVE_ROW("show", kSubr1, types_show_only));
   if (!shared.number_to_string) return;
   subr_register("number->string", kSubr1, shared.number_to_string);
   method_register(interp.class_Smallint, "asString", kSubr1, shared.number_to_string);
@@ -328,6 +326,7 @@ void types_register_numbers() {
 }
 
 void types_register_lists() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow list_rows[] = {
       M("show", kSubr1, list_show),
       M("list?", kSubr1, types_true),
@@ -359,6 +358,7 @@ void types_register_lists() {
 }
 
 void types_register_nil_collection() {
+  const TypeSharedHandlers& shared = interp.hooks.type_shared;
   const NativeRow nil_rows[] = {
       M("list->string", kSubr1, empty_string),
       M("asString", kSubr1, empty_string),
@@ -406,7 +406,7 @@ Value list_as_vector(Value list) {
 
 Value list_as_bag(Value list) {
   Value b = instance_new(interp.class_Bag, nil);
-  slot_set(b, kContentSlot, list);
+  slot_set(b, kCollectionContent, list);
   return b;
 }
 
@@ -416,7 +416,7 @@ Value list_as_set(Value list) {
   ListBuilder out;
   for (Value l = list; is_pair(l); l = cdr(l))
     if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
-  slot_set(s, kContentSlot, out.head);
+  slot_set(s, kCollectionContent, out.head);
   return s;
 }
 
@@ -430,27 +430,26 @@ void types_show_header(Value v) {
   printer_print_line(class_of(v));
 }
 
-void types_set_shared_handlers(const TypeSharedHandlers& h) { shared = h; }
-
 void types_init_methods() {
   sel("equal?");
   sel("includes?");
   types_register_abstract_new();
-  method_register(interp.class_Subr, "show", kSubr1, native_erase(subr_show));
-  method_register(interp.class_NilObject, "show", kSubr1, native_erase(types_show_only));
-  method_register(interp.class_NilObject, "boolean?", kSubr1, native_erase(types_true));
-  method_register(interp.class_NilObject, "includes?", kSubr2, native_erase(types_nil2));
+  register_method(interp.class_Subr, NATIVE_ROW("show", kSubr1, subr_show));
+  register_method(interp.class_NilObject, NATIVE_ROW("show", kSubr1, types_show_only));
+  register_method(interp.class_NilObject, NATIVE_ROW("boolean?", kSubr1, types_true));
+  register_method(interp.class_NilObject, NATIVE_ROW("includes?", kSubr2, types_nil2));
   types_register_numbers();
-  method_register(interp.class_Closure, "toggleToLlambda", kSubr1, native_erase(closure_toggle_llambda));
-  method_register(interp.class_Closure, "prin", kSubr2, native_erase(closure_prin));
+  register_method(interp.class_Closure, NATIVE_ROW("toggleToLlambda", kSubr1, closure_toggle_llambda));
+  register_method(interp.class_Closure, NATIVE_ROW("prin", kSubr2, closure_prin));
   sel("car");
   sel("cdr");
-  method_register(class_of(interp.class_List), "make-instance", kSubrN, native_erase(list_class_make_instance));
-  method_register(class_of(interp.class_NilObject), "make-instance", kSubrN, native_erase(nil_class_make_instance));
+  register_method(class_of(interp.class_List), NATIVE_ROW("make-instance", kSubrN, list_class_make_instance));
+  register_method(class_of(interp.class_NilObject), NATIVE_ROW("make-instance", kSubrN, nil_class_make_instance));
   types_register_lists();
   types_register_nil_collection();
-  method_register(interp.class_ExternalObject, "show", kSubr1, native_erase(external_show));
-  reader_set_collection_maker(kReaderVector, list_as_vector);
-  reader_set_collection_maker(kReaderBag, list_as_bag);
-  reader_set_collection_maker(kReaderSet, list_as_set);
+  register_method(interp.class_ExternalObject, NATIVE_ROW("show", kSubr1, external_show));
+  auto& makers = interp.hooks.reader_collections;
+  hook_set(makers[kReaderVector], list_as_vector, "reader_collections");
+  hook_set(makers[kReaderBag], list_as_bag, "reader_collections");
+  hook_set(makers[kReaderSet], list_as_set, "reader_collections");
 }

@@ -19,15 +19,6 @@ Value list_as_set(Value list);  // first occurrences, compared with equal?
 // The first lines of an inspection: the object and its class.
 void types_show_header(Value v);
 
-// Handlers of the list library that some rows share (item, copy-list, and
-// number->string with the asString of numbers). The library hands them over
-// before the bootstrap; a missing one leaves its rows out.
-struct TypeSharedHandlers {
-  NativeFn number_to_string = nullptr;
-  NativeFn item = nullptr;
-  NativeFn copy_list = nullptr;
-};
-void types_set_shared_handlers(const TypeSharedHandlers& h);
-
-// Registers the rows in their order and the reader's makers of #( #[ #{.
+// Registers the rows in their order (those of interp.hooks.type_shared when
+// the library handed them over) and the reader's makers of #( #[ #{.
 void types_init_methods();

@@ -13,17 +13,8 @@
 #include "core/symbols.h"
 #include "core/vm_internal.h"
 
-namespace {
-
-// Until the library hands over its operations, what is not a small integer
-// or a pair cannot be worked on.
-Value vm_missing1(Value a) { error_signal("interpret", kErrCannotApply, a); }
-Value vm_missing2(Value a, Value) { error_signal("interpret", kErrCannotApply, a); }
-
-}  // namespace
-
-VmPrimitives vm_prims{vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1, vm_missing2,
-                      vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing2, vm_missing1, vm_missing1};
+Value vm_primitive_missing1(Value a) { error_signal("interpret", kErrCannotApply, a); }
+Value vm_primitive_missing2(Value a, Value) { error_signal("interpret", kErrCannotApply, a); }
 
 namespace {
 
@@ -65,10 +56,10 @@ F vm_native(Value f) {
 
 // Kinds 0 to 3: the count must be exactly the kind's.
 Value vm_call_fixed(Value f, int k) {
-  int n = small(vm_pop());
+  int n = small(data_pop());
   if (n != k) error_signal(f, ErrorMessage[kErrWrongArgCount], make_small(n));
   Value a[3] = {nil, nil, nil};
-  for (int i = k - 1; i >= 0; --i) a[i] = vm_pop();
+  for (int i = k - 1; i >= 0; --i) a[i] = data_pop();
   switch (k) {
     case 0: return vm_native<Native0>(f)();
     case 1: return vm_native<Native1>(f)(a[0]);
@@ -77,16 +68,9 @@ Value vm_call_fixed(Value f, int k) {
   }
 }
 
-// Pops n values into a list, the first pushed first.
-Value vm_pop_list(int n) {
-  Value l = nil;
-  for (int i = 0; i < n; ++i) l = cons(vm_pop(), l);
-  return l;
-}
-
 Value vm_call_closure(Value f) {
-  int n = small(vm_pop());
-  Value args = vm_pop_list(n);
+  int n = small(data_pop());
+  Value args = data_pop_list(n);
   Value code = slot(f, kProcCode);
   Value params = is_pair(code) ? car(code) : nil;
   Value body = is_pair(code) ? cdr(code) : nil;
@@ -96,7 +80,7 @@ Value vm_call_closure(Value f) {
 // A compiled callee runs in this same activation: its entry instruction
 // finds the arguments where the caller left them.
 void vm_call_compiled(VmRun& run, Value f, Value name) {
-  vm_save_registers();
+  machine_save_registers();
   Value code = slot(f, kProcCompiled);
   if (is_nil(code)) error_signal("interpret", kErrNotCompiled, name);
   vm_check_code(code, name);
@@ -108,29 +92,29 @@ void vm_call_compiled(VmRun& run, Value f, Value name) {
 }
 
 void vm_trace_entry_line(Value n, Value name) {
-  output_puts("==> ");
+  output_puts(msg::kVmEntry);
   printer_print(n);
   printer_print_line(name);
 }
 
 void vm_trace_instruction(uint32_t word) {
-  output_puts("Instr: ");
+  output_puts(msg::kVmInstruction);
   output_puts(vm_opcode_name(word & 0xFFFFu));
   output_puts(", ");
   printer_print(Value{word});
-  output_puts(", ENV:");
+  output_puts(msg::kVmEnv);
   printer_print_line(interp.vm_env);
   if (interp.vm_trace_level > 2) vm_dump();
 }
 
 // The frame of a non-simple entry: bind's values come newest first.
 int vm_bind_frame(Value params, int c, Value name) {
-  Value args = vm_pop_list(c);
+  Value args = data_pop_list(c);
   Value frame = bind(params, args, name);
   Value values = nil;
   for (Value l = cdr(frame); is_pair(l); l = cdr(l)) values = cons(car(l), values);
   int count = 0;
-  for (; is_pair(values); values = cdr(values), ++count) vm_push(car(values));
+  for (; is_pair(values); values = cdr(values), ++count) data_push(car(values));
   return count;
 }
 
@@ -159,57 +143,29 @@ void vm_loop(VmRun& run) {
 
 }  // namespace
 
-void vm_data_empty() { error_signal("interpret", kErrDataStackEmpty, nil); }
-void vm_data_full() { error_signal("interpret", kErrDataStackFull, nil); }
-void vm_return_full() { error_signal("interpret", kErrReturnStackFull, nil); }
 void vm_undefined(uint32_t word) { error_signal("interpret", kVmUndefinedInstruction, Value{word}); }
 
 Value vm_sym_interpret() { return interp.sel_interpret; }
 Value vm_sym_lambda() { return interp.sym.lambda; }
 
-void vm_primitives_set(const VmPrimitives& primitives) { vm_prims = primitives; }
-
 void vm_init() {
-  eval_set_vm_run(vm_run);
   symbol_intern_root(&interp.sel_interpret, "interpret");
   symbol_intern_root(&interp.sel_getvar, "getvar");
   symbol_intern_root(&interp.sel_setvar, "setvar");
 }
 
-void vm_save_registers() {
-  if (interp.return_top + 4 > kReturnStackSlots) vm_return_full();
-  uint32_t* r = interp.return_stack + interp.return_top;
-  r[1] = interp.vm_proc.bits;
-  r[2] = interp.vm_env.bits;
-  r[3] = static_cast<uint32_t>(interp.vm_ip);
-  r[4] = static_cast<uint32_t>(interp.vm_frame);
-  interp.return_top += 4;
-}
-
-void vm_restore_registers() {
-  if (interp.return_top < 4) error_signal("interpret", kErrReturnStackEmpty, nil);
-  const uint32_t* r = interp.return_stack + interp.return_top - 4;
-  interp.vm_frame = static_cast<int32_t>(r[4]);
-  interp.vm_ip = static_cast<int32_t>(r[3]);
-  interp.vm_env = Value{r[2]};
-  interp.vm_proc = Value{r[1]};
-  interp.return_top -= 4;
-}
-
-int vm_frame_count() { return stack_frame_count(); }
-
 void vm_call(VmRun& run, Value f, Value name) {
-  f = vm_dispatch(f, name, vm_frame_count());
+  f = vm_dispatch(f, name, stack_frame_count());
   uint8_t t = vm_type(f);
   switch (t) {
     case kSubr0: case kSubr1: case kSubr2: case kSubr3:
-      vm_push(vm_call_fixed(f, t - kSubr0));
+      data_push(vm_call_fixed(f, t - kSubr0));
       return;
     case kSubrN:
-      vm_push(vm_native<NativeN>(f)(f));
+      data_push(vm_native<NativeN>(f)(f));
       return;
     case kClosure:
-      vm_push(vm_call_closure(f));
+      data_push(vm_call_closure(f));
       return;
     case kCompiled:
       vm_call_compiled(run, f, name);
@@ -220,8 +176,8 @@ void vm_call(VmRun& run, Value f, Value name) {
 }
 
 void vm_enter(Value params, int expected, Value bind_name, Value count_error_value) {
-  int c = vm_frame_count();
-  vm_pop();
+  int c = stack_frame_count();
+  data_pop();
   int simple = vm_simple_length(params);
   if (simple >= 0) {
     int want = expected < 0 ? simple : expected;
@@ -240,23 +196,23 @@ void vm_trace_entry(Value n, Value name) {
 bool lambda_list_simple(Value params) { return vm_simple_length(params) >= 0; }
 
 Value vm_run(Value code, Value env) {
-  if (interp.vm_trace_level > 1) output_puts(">> Interpret\n");
+  if (interp.vm_trace_level > 1) output_puts(msg::kVmInterpret);
   if (is_nil(code)) error_signal("interpret", kErrNotCompiled, nil);
   vm_check_code(code, code);
   VmRun run;
   run.params = interp.vm_proc;
   interp.vm_proc = nil;
-  vm_save_registers();  // the bottom record: popping it ends the run
+  machine_save_registers();  // the bottom record: popping it ends the run
   interp.vm_proc = code;
   interp.vm_env = env;
   interp.vm_ip = 0;
   vm_loop(run);
-  return vm_pop();
+  return data_pop();
 }
 
 void vm_dump() {
   char line[64];
-  std::snprintf(line, sizeof line, "IP, CURPROC, ENV : %lu\n",
+  std::snprintf(line, sizeof line, msg::kVmRegisters,
                 static_cast<unsigned long>(static_cast<uint32_t>(interp.vm_ip)));
   output_puts(line);
   Value word = nil;
@@ -267,7 +223,7 @@ void vm_dump() {
   printer_print_line(interp.vm_proc);
   printer_print_line(interp.vm_env);
   for (int32_t i = interp.data_top; i >= 1; --i) {
-    std::snprintf(line, sizeof line, "pile[%d] : ", static_cast<int>(interp.data_top - i));
+    std::snprintf(line, sizeof line, msg::kVmStackSlot, static_cast<int>(interp.data_top - i));
     output_puts(line);
     printer_print_line(interp.data_stack[i]);
   }
@@ -275,13 +231,13 @@ void vm_dump() {
 }
 
 Value vm_builtin_interpret(Value code, Value args) {
-  vm_save_registers();
+  machine_save_registers();
   int n = 0;
-  for (Value l = args; is_pair(l); l = cdr(l), ++n) vm_push(car(l));
-  vm_push(make_small(n));
+  for (Value l = args; is_pair(l); l = cdr(l), ++n) data_push(car(l));
+  data_push(make_small(n));
   interp.vm_proc = nil;  // the code's own parameter list is empty
   Value v = vm_run(code, nil);
-  vm_restore_registers();
+  machine_restore_registers();
   return v;
 }
 

@@ -2,13 +2,14 @@
 //
 // A code object is an object whose slots are instruction words: the opcode
 // in the low 16 bits of one slot, then its operand slots. The machine works
-// on the evaluator's data and return stacks; its registers (current
+// on the data and return stacks of core/machine.h; its registers (current
 // procedure, environment, instruction index, frame) live in the interpreter
 // state and are saved on the return stack by every call into it.
 #pragma once
 
 #include <cstdint>
 
+#include "core/hooks.h"  // the library's operations: interp.hooks.vm_prims
 #include "core/value.h"
 
 inline constexpr int kVmOpcodeCount = 102;
@@ -31,27 +32,6 @@ enum VmOpcode : uint16_t {
 
 // The opcode's name, as the trace writes it ("NOOP" for the unused ones).
 const char* vm_opcode_name(uint32_t opcode);
-
-// The library's operations behind the arithmetic, comparison and pair
-// opcodes (the generic arithmetic, car and cdr with their errors). The
-// machine takes a short way for small integers and pairs only.
-struct VmPrimitives {
-  Value (*add)(Value, Value);
-  Value (*sub)(Value, Value);
-  Value (*mul)(Value, Value);
-  Value (*div)(Value, Value);
-  Value (*incr)(Value);
-  Value (*decr)(Value);
-  Value (*eqv)(Value, Value);
-  Value (*neqv)(Value, Value);
-  Value (*gt)(Value, Value);
-  Value (*lt)(Value, Value);
-  Value (*ge)(Value, Value);
-  Value (*le)(Value, Value);
-  Value (*car)(Value);
-  Value (*cdr)(Value);
-};
-void vm_primitives_set(const VmPrimitives& primitives);
 
 // Installs the machine as the evaluator's runner of compiled code and
 // interns the symbols it names; harmless when repeated.

@@ -1,10 +1,11 @@
 // What the machine's run loop and its opcode handlers share: the running
-// activation, the stack and fetch primitives of the hot path, and the calls.
+// activation, the fetch primitives of the hot path, and the calls.
 #pragma once
 
 #include <cstdint>
 
 #include "core/errors.h"
+#include "core/machine.h"
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/vm.h"
@@ -30,28 +31,7 @@ struct VmOp {
 };
 extern const VmOp kVmOps[kVmOpcodeCount];
 
-// The primitives the library handed over (never null once booted).
-extern VmPrimitives vm_prims;
-
-[[noreturn]] void vm_data_empty();
-[[noreturn]] void vm_data_full();
-[[noreturn]] void vm_return_full();
 [[noreturn]] void vm_undefined(uint32_t word);
-
-// The data stack, checked as data_push and data_pop are, without a call.
-inline void vm_push(Value v) {
-  if (interp.data_top >= kDataStackSlots - 1) vm_data_full();
-  interp.data_stack[++interp.data_top] = v;
-}
-inline Value vm_pop() {
-  if (interp.data_top <= 0) vm_data_empty();
-  return interp.data_stack[interp.data_top--];
-}
-// The index of the top entry s.
-inline int32_t vm_top() {
-  if (interp.data_top <= 0) vm_data_empty();
-  return interp.data_top;
-}
 
 // The next slot of the running code object. Its body may have moved since
 // the last fetch, so it is found again from the cell every time.
@@ -71,16 +51,9 @@ inline void vm_branch(uint32_t operand) { interp.vm_ip += static_cast<int16_t>(o
 // FRAME + k, which must name an entry of the stack.
 inline int32_t vm_frame_slot(uint32_t k) {
   int32_t at = interp.vm_frame + static_cast<int32_t>(k);
-  if (at < 1 || at > interp.data_top) vm_data_empty();
+  if (at < 1 || at > interp.data_top) machine_data_empty();
   return at;
 }
-
-// The four registers on the return stack, and back.
-void vm_save_registers();
-void vm_restore_registers();
-
-// The count on top of the data stack, checked against what lies below it.
-int vm_frame_count();
 
 // Calls f with the frame a1 ... an n on top of the data stack; name is what
 // an error about a missing code object shows.

@@ -13,36 +13,36 @@ namespace {
 
 Value vm_truth(bool b) { return b ? interp.sym_true : nil; }
 
-Value& vm_s() { return interp.data_stack[vm_top()]; }
+Value& vm_s() { return interp.data_stack[data_top_index()]; }
 
 // pop b; s := f (s, b). The result is stored by index: f may run Zub code,
 // which pushes and pops above s.
 template <typename F>
 void vm_binary(F f) {
-  Value b = vm_pop();
-  int32_t at = vm_top();
+  Value b = data_pop();
+  int32_t at = data_top_index();
   Value r = f(interp.data_stack[at], b);
   interp.data_stack[at] = r;
 }
 
 template <typename F>
 void vm_unary(F f) {
-  int32_t at = vm_top();
+  int32_t at = data_top_index();
   Value r = f(interp.data_stack[at]);
   interp.data_stack[at] = r;
 }
 
-// Constants and locals.
+// ---- constants and locals --------------------------------------------------
 
 template <int N>
-void op_lit_small(VmRun&, uint32_t) { vm_push(make_small(N)); }
-void op_lit(VmRun&, uint32_t) { vm_push(vm_fetch_value()); }
-void op_litnil(VmRun&, uint32_t) { vm_push(nil); }
+void op_lit_small(VmRun&, uint32_t) { data_push(make_small(N)); }
+void op_lit(VmRun&, uint32_t) { data_push(vm_fetch_value()); }
+void op_litnil(VmRun&, uint32_t) { data_push(nil); }
 void op_undefined(VmRun&, uint32_t word) { vm_undefined(word); }
 
 template <int K>
-void op_local_k(VmRun&, uint32_t) { vm_push(interp.data_stack[vm_frame_slot(K)]); }
-void op_local(VmRun&, uint32_t) { vm_push(interp.data_stack[vm_frame_slot(vm_fetch_count())]); }
+void op_local_k(VmRun&, uint32_t) { data_push(interp.data_stack[vm_frame_slot(K)]); }
+void op_local(VmRun&, uint32_t) { data_push(interp.data_stack[vm_frame_slot(vm_fetch_count())]); }
 
 template <int K>
 void op_setlocal_k(VmRun&, uint32_t) {
@@ -55,7 +55,7 @@ void op_setlocal(VmRun&, uint32_t) {
   interp.data_stack[vm_frame_slot(k)] = s;
 }
 
-// Variables.
+// ---- variables -------------------------------------------------------------
 
 Value vm_global_value(Value sym) {
   Value v = is_symbol(sym) ? symbol_value(sym) : interp.unbound_marker;
@@ -67,9 +67,9 @@ void op_envir(VmRun&, uint32_t) {
   Value sym = vm_fetch_value();
   Value binding = env_lookup(sym, interp.vm_env);
   if (is_nil(binding)) error_signal("interpret", kVmEnvirError, cons(sym, interp.vm_env));
-  vm_push(car(binding));
+  data_push(car(binding));
 }
-void op_global(VmRun&, uint32_t) { vm_push(vm_global_value(vm_fetch_value())); }
+void op_global(VmRun&, uint32_t) { data_push(vm_global_value(vm_fetch_value())); }
 void op_setenvir(VmRun&, uint32_t) {
   Value sym = vm_fetch_value();
   set_symbol_value(sym, vm_s(), interp.vm_env);
@@ -79,12 +79,12 @@ void op_setglobal(VmRun&, uint32_t) {
   set_symbol_value(sym, vm_s(), nil);
 }
 
-// Stack and branches.
+// ---- stack and branches ----------------------------------------------------
 
-void op_drop(VmRun&, uint32_t) { vm_pop(); }
-void op_dup(VmRun&, uint32_t) { vm_push(vm_s()); }
+void op_drop(VmRun&, uint32_t) { data_pop(); }
+void op_dup(VmRun&, uint32_t) { data_push(vm_s()); }
 void op_swap(VmRun&, uint32_t) {
-  if (interp.data_top < 2) vm_data_empty();
+  if (interp.data_top < 2) machine_data_empty();
   Value* s = interp.data_stack + interp.data_top;
   Value t = s[0];
   s[0] = s[-1];
@@ -93,11 +93,11 @@ void op_swap(VmRun&, uint32_t) {
 
 void op_ifnil(VmRun&, uint32_t) {
   uint32_t d = vm_fetch();
-  if (is_nil(vm_pop())) vm_branch(d);
+  if (is_nil(data_pop())) vm_branch(d);
 }
 void op_iftrue(VmRun&, uint32_t) {
   uint32_t d = vm_fetch();
-  if (!is_nil(vm_pop())) vm_branch(d);
+  if (!is_nil(data_pop())) vm_branch(d);
 }
 void op_ifniltop(VmRun&, uint32_t) {
   uint32_t d = vm_fetch();
@@ -109,12 +109,12 @@ void op_iftruetop(VmRun&, uint32_t) {
 }
 void op_branch(VmRun&, uint32_t) { vm_branch(vm_fetch()); }
 
-// Calls, returns and entries.
+// ---- calls, returns and entries --------------------------------------------
 
 // f a1 ... an (n + 1): f leaves the frame, the arguments move down.
 void op_funcall_proc(VmRun& run, uint32_t) {
-  int c = vm_frame_count();
-  if (c < 1) vm_data_empty();
+  int c = stack_frame_count();
+  if (c < 1) machine_data_empty();
   int32_t at = interp.data_top - c;
   Value f = interp.data_stack[at];
   for (int32_t i = at; i < interp.data_top - 1; ++i) interp.data_stack[i] = interp.data_stack[i + 1];
@@ -131,12 +131,12 @@ void op_call_proc(VmRun& run, uint32_t) {
 
 // The frame's arguments and locals go; the caller's registers come back.
 void op_return_proc(VmRun&, uint32_t) {
-  Value r = vm_pop();
+  Value r = data_pop();
   int32_t below = interp.vm_frame - 1;
-  if (below < 0 || below > interp.data_top) vm_data_empty();
+  if (below < 0 || below > interp.data_top) machine_data_empty();
   interp.data_top = below;
-  vm_restore_registers();
-  vm_push(r);
+  machine_restore_registers();
+  data_push(r);
 }
 
 void op_fentry(VmRun& run, uint32_t) {
@@ -154,7 +154,7 @@ void op_lambda_entry(VmRun&, uint32_t) {
 // Locals are cleared so that no stale value is ever read back.
 void op_alloc(VmRun&, uint32_t) {
   uint16_t k = vm_fetch_count();
-  if (interp.data_top + k > kDataStackSlots - 1) vm_data_full();
+  if (interp.data_top + k > kDataStackSlots - 1) machine_data_full();
   for (int i = 1; i <= k; ++i) interp.data_stack[interp.data_top + i] = nil;
   interp.data_top += k;
 }
@@ -164,8 +164,8 @@ void op_make_env(VmRun&, uint32_t) {
   uint16_t k = vm_fetch_count();
   Value names = nil, values = nil;
   for (int i = 0; i < k; ++i) {
-    Value name = vm_pop();
-    Value value = vm_pop();
+    Value name = data_pop();
+    Value value = data_pop();
     names = cons(name, names);
     values = cons(value, values);
   }
@@ -177,13 +177,13 @@ void op_make_closure(VmRun&, uint32_t) {
   Value code = vm_fetch_value();
   Value f = closure_new_llambda(interp.vm_env, nil);
   slot_set(f, kProcCompiled, code);
-  vm_push(f);
+  data_push(f);
 }
 
 void op_modif_env(VmRun&, uint32_t) {
   Value sym = vm_fetch_value();
-  Value c = vm_pop();
-  Value v = vm_pop();
+  Value c = data_pop();
+  Value v = data_pop();
   uint8_t t = is_cell(c) ? cell_type(c) : 0;
   if (t != kClosure && t != kMacro && t != kCompiled && t != kCClosure)
     error_signal("interpret", kErrNotFunction, c);
@@ -214,7 +214,7 @@ void op_getvar(VmRun&, uint32_t) {
 }
 
 void op_setvar(VmRun&, uint32_t) {
-  Value v = vm_pop();
+  Value v = data_pop();
   vm_binary([v](Value obj, Value i) {
     if (!vm_plain_slot(obj, i)) return reinterpret_cast<Native3>(vm_object_method(interp.sel_setvar))(obj, i, v);
     slot_set(obj, small(i), v);
@@ -227,41 +227,41 @@ void op_setvar(VmRun&, uint32_t) {
 bool vm_smalls(Value a, Value b) { return is_small(a) && is_small(b); }
 
 void op_plus(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) + small(b)) : vm_prims.add(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) + small(b)) : interp.hooks.vm_prims.add(a, b); });
 }
 void op_minus(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) - small(b)) : vm_prims.sub(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? integer_from_long(small(a) - small(b)) : interp.hooks.vm_prims.sub(a, b); });
 }
 void op_times(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) {
-    return vm_smalls(a, b) ? integer_from_long(int32_t{small(a)} * small(b)) : vm_prims.mul(a, b);
+    return vm_smalls(a, b) ? integer_from_long(int32_t{small(a)} * small(b)) : interp.hooks.vm_prims.mul(a, b);
   });
 }
 void op_quotient(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) {
     if (vm_smalls(a, b) && small(b) != 0 && small(a) % small(b) == 0)
       return integer_from_long(int32_t{small(a)} / small(b));
-    return vm_prims.div(a, b);
+    return interp.hooks.vm_prims.div(a, b);
   });
 }
 void op_plus1(VmRun&, uint32_t) {
-  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) + 1) : vm_prims.incr(a); });
+  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) + 1) : interp.hooks.vm_prims.incr(a); });
 }
 void op_minus1(VmRun&, uint32_t) {
-  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) - 1) : vm_prims.decr(a); });
+  vm_unary([](Value a) { return is_small(a) ? integer_from_long(small(a) - 1) : interp.hooks.vm_prims.decr(a); });
 }
 
 void op_gt(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) > small(b)) : vm_prims.gt(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) > small(b)) : interp.hooks.vm_prims.gt(a, b); });
 }
 void op_lt(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) < small(b)) : vm_prims.lt(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) < small(b)) : interp.hooks.vm_prims.lt(a, b); });
 }
 void op_ge(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) >= small(b)) : vm_prims.ge(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) >= small(b)) : interp.hooks.vm_prims.ge(a, b); });
 }
 void op_le(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) <= small(b)) : vm_prims.le(a, b); });
+  vm_binary([](Value a, Value b) { return vm_smalls(a, b) ? vm_truth(small(a) <= small(b)) : interp.hooks.vm_prims.le(a, b); });
 }
 
 void op_eq(VmRun&, uint32_t) {
@@ -271,19 +271,19 @@ void op_neq(VmRun&, uint32_t) {
   vm_binary([](Value a, Value b) { return vm_truth(a != b); });
 }
 void op_eqv(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return a == b ? interp.sym_true : vm_prims.eqv(a, b); });
+  vm_binary([](Value a, Value b) { return a == b ? interp.sym_true : interp.hooks.vm_prims.eqv(a, b); });
 }
 void op_neqv(VmRun&, uint32_t) {
-  vm_binary([](Value a, Value b) { return a == b ? nil : vm_prims.neqv(a, b); });
+  vm_binary([](Value a, Value b) { return a == b ? nil : interp.hooks.vm_prims.neqv(a, b); });
 }
 void op_null(VmRun&, uint32_t) {
   vm_unary([](Value a) { return vm_truth(is_nil(a)); });
 }
 
-// Pairs.
+// ---- pairs -----------------------------------------------------------------
 
-Value vm_car(Value x) { return is_pair(x) ? car(x) : vm_prims.car(x); }
-Value vm_cdr(Value x) { return is_pair(x) ? cdr(x) : vm_prims.cdr(x); }
+Value vm_car(Value x) { return is_pair(x) ? car(x) : interp.hooks.vm_prims.car(x); }
+Value vm_cdr(Value x) { return is_pair(x) ? cdr(x) : interp.hooks.vm_prims.cdr(x); }
 
 void op_car(VmRun&, uint32_t) { vm_unary(vm_car); }
 void op_cdr(VmRun&, uint32_t) { vm_unary(vm_cdr); }

@@ -3,25 +3,22 @@
 #include <cstdio>
 #include <string>
 
-#include "core/errors.h"
 #include "core/host.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "gui/ansi.h"
 #include "library/library.h"
+#include "platform/ansi.h"
 
 namespace {
 
 class StdoutHost : public Host {
  public:
   void terminal_write(std::string_view text) override {
-    std::string u = ansi_to_utf8(text);
+    std::string u = plat::ansi_to_utf8(text);
     std::fwrite(u.data(), 1, u.size(), stdout);
   }
   bool close_main_window() override { return true; }
   void boot_failure(std::string_view text) override {
     std::fflush(stdout);
-    std::string u = ansi_to_utf8(text);
+    std::string u = plat::ansi_to_utf8(text);
     std::fprintf(stderr, "%s\n", u.c_str());
   }
   void beep() override { std::fputc('\a', stderr); }
@@ -31,14 +28,7 @@ class StdoutHost : public Host {
 
 int main(int argc, char** argv) {
   StdoutHost host;
-  interp.host = &host;
-  library_boot_register();
-  int status = 0;
-  try {
-    toplevel_catch([&] { main_init(argc, argv); });
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
+  int status = zub_start(host, argc, argv);
   std::fflush(stdout);
-  return status;
+  return status < 0 ? 0 : status;
 }

@@ -1,6 +1,9 @@
 #include "library/library.h"
 
 #include "core/boot.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "core/state.h"
 #include "core/typemethods.h"
 #include "core/vm.h"
 #include "library/builtins/builtins.h"
@@ -31,7 +34,7 @@ void library_type_methods_init() {
   h.number_to_string = native_erase(number_to_string);
   h.item = native_erase(list_item);
   h.copy_list = native_erase(list_copy);
-  types_set_shared_handlers(h);
+  hook_set(interp.hooks.type_shared, h, "type_shared");
   types_init_methods();
 }
 
@@ -39,12 +42,11 @@ void library_type_methods_init() {
 // own operations for what is not a small integer or a pair.
 void library_builtins_init() {
   builtins_init();
-  vm_primitives_set({arith_add, arith_sub, arith_mul, arith_div, number_incr, number_decr, number_eqv,
-                     number_neqv, number_greater, number_less, number_greater_eq, number_less_eq, list_car,
-                     list_cdr});
+  hook_set(interp.hooks.vm_prims,
+           {arith_add, arith_sub, arith_mul, arith_div, number_incr, number_decr, number_eqv, number_neqv,
+            number_greater, number_less, number_greater_eq, number_less_eq, list_car, list_cdr},
+           "vm_prims");
 }
-
-}  // namespace
 
 void library_boot_register() {
   boot_step_add(kBootDictionary, dictionary_init_at);
@@ -57,4 +59,17 @@ void library_boot_register() {
   boot_step_add(kBootArrays, arrays_init);
   boot_step_add(kBootPorts, library_ports_init);
   boot_step_add(kBootMatcher, match_init);
+}
+
+}  // namespace
+
+int zub_start(Host& host, int argc, const char* const* argv) {
+  interp.host = &host;
+  library_boot_register();
+  try {
+    toplevel_catch([&] { main_init(argc, argv); });
+  } catch (const ProgramExit& e) {
+    return e.status;
+  }
+  return -1;
 }

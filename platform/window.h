@@ -110,7 +110,8 @@ bool window_is(Hwnd h);
 int window_live_count();
 
 // Runs `destroy(obj)` once no dispatch or send is in progress (at once when
-// none is): frameworks free their window objects through it.
+// none is): frameworks free their window objects through it. It may run
+// while an exception unwinds, so it must not throw.
 void window_defer_delete(void (*destroy)(void*), void* obj);
 
 // ---- The tree.
@@ -195,6 +196,12 @@ Point msg_pos();      // the cursor position of the last message taken
 int msg_queue_length();  // posted and input messages waiting
 
 // The procedure of the message being handled, for windows without their own.
+// It runs the frame: a press on the caption moves the window, on a thick
+// border sizes it (within WM_GETMINMAXINFO's tracking sizes), on a caption
+// box acts on release, on the system box or the menu bar opens the menu;
+// Alt, F10, Alt+letter and Alt+Space open menus through SC_KEYMENU; and
+// SC_CLOSE is refused while the system menu's Close is greyed or disabled
+// or the class has CS_NOCLOSE.
 LResult window_def_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp);
 // Calls a procedure as a delivery (for subclassed windows calling the one
 // they replaced); not reported to the trace hook.
@@ -343,8 +350,9 @@ uint32_t cursor_get();
 void message_beep(unsigned type);
 
 // ---- Menus: items with ids and states, popups, the menu bar of a window
-// and its system menu. (Showing menus is for a later layer; accelerators
-// look at the item states.)
+// and its system menu. The frame opens them (a press on the bar or the
+// system box, Alt, F10, Alt+letter, Alt+Space); accelerators look at the
+// item states.
 
 uint32_t menu_create();        // a menu bar
 uint32_t menu_create_popup();  // a popup
@@ -379,6 +387,17 @@ bool window_set_menu(Hwnd h, uint32_t menu);  // the window owns it from then on
 // Maximize, Close); revert destroys the copy.
 uint32_t window_get_system_menu(Hwnd h, bool revert);
 bool window_draw_menu_bar(Hwnd h);
+
+// Shows `menu` at the screen point (TPM_LEFTALIGN, TPM_CENTERALIGN or
+// TPM_RIGHTALIGN about x; TPM_RIGHTBUTTON lets either button choose) and
+// tracks it until a choice or a cancel; answers the chosen id, 0 for none.
+// With `post`, the choice is also posted to the owner as WM_COMMAND(id, 0).
+// The loop starts with window_modal_begin on the popup window.
+int menu_track_popup(uint32_t menu, unsigned flags, int x, int y, Hwnd owner, bool post);
+// For tests: the menu a popup window shows (0 when it is not one), and an
+// item's screen rectangle.
+uint32_t menu_popup_of(Hwnd popup_window);
+Rect menu_item_rect(Hwnd popup_window, int position);
 
 // ---- Accelerators.
 

@@ -17,8 +17,8 @@
 namespace {
 
 bool truthy(Value v) { return !is_nil(v); }
-Value content(Value b) { return slot(b, kBagContent); }
-void set_content(Value b, Value l) { slot_set(b, kBagContent, l); }
+Value content(Value b) { return slot(b, kCollectionContent); }
+void set_content(Value b, Value l) { slot_set(b, kCollectionContent, l); }
 
 Value bag_add(Value b, Value x) {
   Value link = cons(x, nil);
@@ -59,12 +59,12 @@ Value bag_atput(Value b, Value i, Value x) {
   return b;
 }
 
-// The first pair whose element is equal? to x; "element inexistant" else.
+// The first pair whose element is equal? to x; msg::kNoElement else.
 Value bag_find(Value b, Value x, const char* name) {
   Value s = list_sel_equal();
   for (Value p = content(b); is_pair(p); p = cdr(p))
     if (truthy(object_send1(car(p), s, x))) return p;
-  error_signal(name, "element inexistant", x);
+  error_signal(name, msg::kNoElement, x);
 }
 
 Value bag_insert_after(Value b, Value x, Value y) {
@@ -129,7 +129,7 @@ Value bag_sort(Value b, Value pred) {
 }
 
 // Last operand first: each copy goes in front of what is gathered.
-Value bag_append(Value) {
+Value bag_append(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : 0;
   Value result = instance_new(interp.class_Bag, nil);

@@ -3,8 +3,6 @@
 
 #include "core/value.h"
 
-inline constexpr int kBagContent = 3;
-
 // The handlers that Set shares with Bag or builds on.
 Value bag_insert_after_pair(Value p, Value y);
 Value bag_insert_before_pair(Value p, Value y);

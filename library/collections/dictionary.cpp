@@ -2,6 +2,7 @@
 
 #include "core/classes.h"
 #include "core/memory.h"
+#include "core/register.h"
 #include "core/zone.h"
 
 static Value dictionary_assq(Value key, Value alist) {
@@ -11,23 +12,23 @@ static Value dictionary_assq(Value key, Value alist) {
 }
 
 Value dictionary_at(Value dict, Value key) {
-  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  Value pair = dictionary_assq(key, slot(dict, kCollectionContent));
   return is_nil(pair) ? nil : cdr(pair);
 }
 
 Value dictionary_atput(Value dict, Value key, Value value) {
-  Value pair = dictionary_assq(key, slot(dict, kDictContent));
+  Value pair = dictionary_assq(key, slot(dict, kCollectionContent));
   if (!is_nil(pair)) {
     set_cdr(pair, value);
     return value;
   }
   Value assoc = cons(key, value);
-  Value content = cons(assoc, slot(dict, kDictContent));
-  slot_set(dict, kDictContent, content);
+  Value content = cons(assoc, slot(dict, kCollectionContent));
+  slot_set(dict, kCollectionContent, content);
   return value;
 }
 
 void dictionary_init_at() {
-  method_register(interp.class_Dictionary, "at", kSubr2, native_erase(dictionary_at));
-  method_register(interp.class_Dictionary, "atput", kSubr3, native_erase(dictionary_atput));
+  register_method(interp.class_Dictionary, NATIVE_ROW("at", kSubr2, dictionary_at));
+  register_method(interp.class_Dictionary, NATIVE_ROW("atput", kSubr3, dictionary_atput));
 }

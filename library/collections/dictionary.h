@@ -3,8 +3,6 @@
 
 #include "core/value.h"
 
-enum : int { kDictContent = 3 };
-
 Value dictionary_at(Value dict, Value key);
 Value dictionary_atput(Value dict, Value key, Value value);
 

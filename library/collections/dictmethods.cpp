@@ -12,11 +12,11 @@
 
 namespace {
 
-Value dict_content(Value d) { return slot(d, kDictContent); }
+Value dict_content(Value d) { return slot(d, kCollectionContent); }
 
 Value dict_new(Value content) {
   Value d = instance_new(interp.class_Dictionary, nil);
-  slot_set(d, kDictContent, content);
+  slot_set(d, kCollectionContent, content);
   return d;
 }
 
@@ -27,7 +27,7 @@ Value dict_equal_send(Value a, Value b) { return object_send1(a, symbol_intern("
 Value dict_del(Value d, Value key) {
   Value assoc = list_assq(key, dict_content(d));
   Value rest = list_remq(assoc, dict_content(d));
-  slot_set(d, kDictContent, rest);
+  slot_set(d, kCollectionContent, rest);
   return d;
 }
 
@@ -106,7 +106,7 @@ Value dict_detect(Value d, Value proc) {
 
 // The receiver's association wins for a key present in several operands,
 // then the earliest argument's; the pairs are shared, not copied.
-Value dict_append(Value) {
+Value dict_append(NativeSelf) {
   int n = stack_frame_count();
   for (int k = 1; k <= n; ++k)
     if (!isa(stack_arg(k), interp.class_Dictionary)) {
@@ -127,13 +127,13 @@ Value dict_first(Value d) { error_signal("first", ErrorMessage[kErrBadMethod], d
 // The association list is ordered in place, its pairs reused.
 Value dict_sort_key(Value d, Value pred) {
   Value sorted = alist_sort_by_key(dict_content(d), pred);
-  slot_set(d, kDictContent, sorted);
+  slot_set(d, kCollectionContent, sorted);
   return d;
 }
 
 Value dict_sort_val(Value d, Value pred) {
   Value sorted = alist_sort_by_value(dict_content(d), pred);
-  slot_set(d, kDictContent, sorted);
+  slot_set(d, kCollectionContent, sorted);
   return d;
 }
 
@@ -148,7 +148,7 @@ Value dict_as_vector(Value d) { return object_send0(dict_as_list(d), symbol_inte
 Value dict_as_bag(Value d) {
   Value bag = instance_new(interp.class_Bag, nil);
   Value content = dict_as_list(d);
-  slot_set(bag, kDictContent, content);
+  slot_set(bag, kCollectionContent, content);
   return bag;
 }
 
@@ -158,7 +158,7 @@ Value dict_as_set(Value d) {
   for (Value l = dict_content(d); is_pair(l); l = cdr(l))
     if (!dict_true(object_send1(b.head, includes, cdr(car(l))))) b.add(cdr(car(l)));
   Value set = instance_new(interp.class_Set, nil);
-  slot_set(set, kDictContent, b.head);
+  slot_set(set, kCollectionContent, b.head);
   return set;
 }
 

@@ -12,21 +12,21 @@
 namespace {
 
 bool truthy(Value v) { return !is_nil(v); }
-Value content(Value b) { return slot(b, kBagContent); }
+Value content(Value b) { return slot(b, kCollectionContent); }
 Value includes_sel() { return symbol_intern("includes?"); }
 
 Value set_add(Value s, Value x) {
   if (!is_nil(list_memv(x, content(s)))) return x;
   Value link = cons(x, nil);
   if (is_pair(content(s))) list_nconc(content(s), link);
-  else slot_set(s, kBagContent, link);
+  else slot_set(s, kCollectionContent, link);
   return x;
 }
 
 Value set_add_first(Value s, Value x) {
   if (!is_nil(list_memv(x, content(s)))) return x;
   Value l = cons(x, content(s));
-  slot_set(s, kBagContent, l);
+  slot_set(s, kCollectionContent, l);
   return x;
 }
 
@@ -46,13 +46,13 @@ using InsertFn = Value (*)(Value p, Value y);
 Value set_insert(Value s, Value x, Value y, const char* name, InsertFn insert) {
   Value eq = list_sel_equal();
   for (Value p = content(s); is_pair(p); p = cdr(p)) {
-    if (truthy(object_send1(car(p), eq, y))) error_signal(name, "element deja present", y);
+    if (truthy(object_send1(car(p), eq, y))) error_signal(name, msg::kElementPresent, y);
     if (!truthy(object_send1(car(p), eq, x))) continue;
-    if (truthy(object_send1(cdr(p), includes_sel(), y))) error_signal(name, "element deja present", y);
+    if (truthy(object_send1(cdr(p), includes_sel(), y))) error_signal(name, msg::kElementPresent, y);
     insert(p, y);
     return s;
   }
-  error_signal(name, "element inexistant", x);
+  error_signal(name, msg::kNoElement, x);
 }
 
 Value set_insert_after(Value s, Value x, Value y) { return set_insert(s, x, y, "insertAfter", bag_insert_after_pair); }
@@ -65,7 +65,7 @@ Value set_do_each(Value s, Value f) {
 }
 
 // The operands stay on the stack, rooted, until the gathering is done.
-Value set_append(Value) {
+Value set_append(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : 0;
   if (n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);
@@ -78,7 +78,7 @@ Value set_append(Value) {
       if (!truthy(object_send1(out.head, includes_sel(), car(p)))) out.add(car(p));
   }
   for (int i = 0; i < n; ++i) data_pop();
-  slot_set(result, kBagContent, out.head);
+  slot_set(result, kCollectionContent, out.head);
   return result;
 }
 

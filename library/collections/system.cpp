@@ -6,49 +6,53 @@
 #include "core/eval.h"
 #include "core/gc.h"
 #include "core/memory.h"
+#include "core/register.h"
 #include "core/symbols.h"
 #include "core/zone.h"
 #include "library/paths/paths.h"
+
+struct SystemState {
+  // Kept natively as well, so that rebinding Velmora loses nothing.
+  Value object = nil;
+  Value sym_at = nil, sym_atput = nil;
+};
 
 namespace {
 
 enum : int { kSystemProperties = 3 };
 
-// Kept natively as well, so that rebinding Velmora loses nothing.
-Value system_object = nil;
-Value sym_at = nil, sym_atput = nil;
-
-Value system_properties() { return slot(system_object, kSystemProperties); }
+Value system_properties() { return slot(interp.system->object, kSystemProperties); }
 
 }  // namespace
 
-Value system_property(Value key) { return object_send1(system_properties(), sym_at, key); }
+Value system_property(Value key) { return object_send1(system_properties(), interp.system->sym_at, key); }
 
 Value system_property_set(Value key, Value value) {
-  object_send2(system_properties(), sym_atput, key, value);
+  object_send2(system_properties(), interp.system->sym_atput, key, value);
   return value;
 }
 
 void system_init() {
-  sym_at = symbol_intern("at");
-  sym_atput = symbol_intern("atput");
+  SystemState& st = *interp.system;
+  st.sym_at = symbol_intern("at");
+  st.sym_atput = symbol_intern("atput");
   Value properties = symbol_intern("properties");
   Value velmora = symbol_intern("Velmora");
   Value print_for_read = symbol_intern("print-for-read");
   Value slots = cons(cons(properties, nil), nil);
   Value cls = class_create(symbol_intern("VelmoraSystem"), interp.class_Object, interp.class_Class, slots, nil);
-  system_object = nil;
-  gc_root_add(&system_object);
-  system_object = instance_new(cls, nil);
-  slot_set(system_object, 0, velmora);
+  st.object = nil;
+  gc_root_add(&st.object);
+  st.object = instance_new(cls, nil);
+  slot_set(st.object, 0, velmora);
   Value dict = instance_new(interp.class_Dictionary, nil);
-  slot_set(system_object, kSystemProperties, dict);
-  set_symbol_value(velmora, system_object, nil);
-  subr_register("system-property", kSubr1, native_erase(system_property));
-  subr_register("system-property!", kSubr2, native_erase(system_property_set));
+  slot_set(st.object, kSystemProperties, dict);
+  set_symbol_value(velmora, st.object, nil);
+  register_builtin(NATIVE_ROW("system-property", kSubr1, system_property));
+  register_builtin(NATIVE_ROW("system-property!", kSubr2, system_property_set));
   system_property_set(symbol_intern("optimize-level"), make_small(0));
   system_property_set(print_for_read, nil);
   system_property_set(symbol_intern("system-type"), symbol_intern("Windows"));
   paths_init();
-  help_init(path_convert);
+  help_init();
 }

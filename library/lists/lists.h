@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "core/native.h"
 #include "core/value.h"
 
 // car, cdr, cons and the updates (also called natively).
@@ -47,10 +48,10 @@ Value list_kwote(Value x);
 Value list_copy(Value l);
 
 // Kind 8: list, vector, make-string, string.
-Value list_list(Value self);
-Value list_vector(Value self);
-Value list_make_string(Value self);
-Value list_string(Value self);
+Value list_list(NativeSelf self);
+Value list_vector(NativeSelf self);
+Value list_make_string(NativeSelf self);
+Value list_string(NativeSelf self);
 
 // Predicates: pair?, symbol?, null? and not (one function).
 Value list_pairp(Value x);

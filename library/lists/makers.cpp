@@ -30,7 +30,7 @@ int string_length_arg(Value n) {
 
 }  // namespace
 
-Value list_list(Value) {
+Value list_list(NativeSelf) {
   int n = pop_count();
   Value l = nil;
   for (int i = 0; i < n; ++i) l = cons(data_pop(), l);
@@ -38,7 +38,7 @@ Value list_list(Value) {
 }
 
 // The values stay on the data stack while the vector is made.
-Value list_vector(Value) {
+Value list_vector(NativeSelf) {
   int n = pop_count();
   if (n < 0 || n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);
   Value v = object_alloc(interp.class_Vector, n);
@@ -47,7 +47,7 @@ Value list_vector(Value) {
 }
 
 // (make-string n c) fills with c, (make-string n) with spaces.
-Value list_make_string(Value) {
+Value list_make_string(NativeSelf) {
   int k = static_cast<int16_t>(pop_count());
   if (k == 0) error_signal("make-string", kErrTooFewArgs, make_small(0));
   if (k < 0 || k > 2) error_signal("make-string", kErrWrongArgCount, make_small(k));
@@ -61,7 +61,7 @@ Value list_make_string(Value) {
 }
 
 // The first argument is the first character; a 0 ends the text there.
-Value list_string(Value) {
+Value list_string(NativeSelf) {
   int n = pop_count();
   if (n == 0) error_signal("string", kErrTooFewArgs, make_small(0));
   if (n < 0 || n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);

@@ -109,19 +109,19 @@ Value arith_sub(Value a, Value b) { return arith(Arith::kSub, a, b); }
 Value arith_mul(Value a, Value b) { return arith(Arith::kMul, a, b); }
 Value arith_div(Value a, Value b) { return arith(Arith::kDiv, a, b); }
 
-Value number_plus(Value) {
+Value number_plus(NativeSelf) {
   int n = pop_count();
   if (n == 0) return make_small(0);
   Value last = data_pop();
   return fold_right(Arith::kAdd, n - 1, last);
 }
 
-Value number_times(Value) {
+Value number_times(NativeSelf) {
   int n = pop_count();
   return fold_right(Arith::kMul, n, make_small(1));
 }
 
-Value number_minus(Value) {
+Value number_minus(NativeSelf) {
   int n = pop_count();
   if (n == 0) error_signal("difference", kErrTooFewArgs, make_small(0));
   if (n > 1) return fold_left(Arith::kSub, n);
@@ -131,7 +131,7 @@ Value number_minus(Value) {
   return object_send1(make_small(0), op_selector(kOpMinus), x);
 }
 
-Value number_divide(Value) {
+Value number_divide(NativeSelf) {
   int n = pop_count();
   if (n == 0) error_signal("quotient", kErrTooFewArgs, make_small(0));
   if (n > 1) return fold_left(Arith::kDiv, n);
@@ -141,8 +141,8 @@ Value number_divide(Value) {
   return object_send1(make_small(1), op_selector(kOpDivide), x);
 }
 
-Value number_min(Value) { return extremum(true, pop_count()); }
-Value number_max(Value) { return extremum(false, pop_count()); }
+Value number_min(NativeSelf) { return extremum(true, pop_count()); }
+Value number_max(NativeSelf) { return extremum(false, pop_count()); }
 
 Value number_incr(Value x) {
   if (is_small(x)) return integer_from_long(small(x) + 1);

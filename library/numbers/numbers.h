@@ -2,6 +2,7 @@
 // operator to a non-number, comparisons and the equality predicates.
 #pragma once
 
+#include "core/native.h"
 #include "core/value.h"
 
 // Places of the operator selectors in interp.operator_selectors.
@@ -35,12 +36,12 @@ Value arith_mul(Value a, Value b);
 Value arith_div(Value a, Value b);
 
 // Builtins + - * / min max (kind 8), 1+ 1- (kind 5).
-Value number_plus(Value self);
-Value number_minus(Value self);
-Value number_times(Value self);
-Value number_divide(Value self);
-Value number_min(Value self);
-Value number_max(Value self);
+Value number_plus(NativeSelf self);
+Value number_minus(NativeSelf self);
+Value number_times(NativeSelf self);
+Value number_divide(NativeSelf self);
+Value number_min(NativeSelf self);
+Value number_max(NativeSelf self);
 Value number_incr(Value x);
 Value number_decr(Value x);
 

@@ -13,20 +13,22 @@
 #include "library/collections/dictremove.h"
 #include "library/collections/system.h"
 
-namespace {
+struct PathState {
+  Value sym_path = nil;
+  Value sym_convert_path = nil;
+  char result[kPathBufferSize] = {};  // the last conversion
+};
 
-Value sym_path = nil;
-Value sym_convert_path = nil;
-char path_result[kPathBufferSize];
+namespace {
 
 bool path_is_separator(char c) { return c == '/' || c == ':' || c == '\\'; }
 
 [[noreturn]] void path_too_long(Value name, Value who) { error_signal(who, ErrorMessage[kErrStringTooLong], name); }
 
 // Cuts the result back to its last separator, for an UP step.
-size_t path_up(size_t w) {
+size_t path_up(const char* result, size_t w) {
   w = w >= 2 ? w - 2 : 0;
-  while (w > 0 && !path_is_separator(path_result[w])) --w;
+  while (w > 0 && !path_is_separator(result[w])) --w;
   return w;
 }
 
@@ -40,16 +42,18 @@ Value path_lookup(const std::string& first) {
 
 // Zub code may have stored anything under the property.
 Value path_dictionary() {
+  Value sym_path = interp.paths->sym_path;
   Value dict = system_property(sym_path);
   if (!is_cell(dict) || cell_type(dict) != kObject || !isa(dict, interp.class_Dictionary))
     error_signal(sym_path, ErrorMessage[kErrNotDictionary], dict);
   return dict;
 }
 
-const char* path_convert(Value name) { return path_convert(name, sym_convert_path); }
+const char* path_convert(Value name) { return path_convert(name, interp.paths->sym_convert_path); }
 
 const char* path_convert(Value name, Value who) {
   if (!is_string(name)) error_signal(who, ErrorMessage[kErrNotString], name);
+  char* path_result = interp.paths->result;
   if (string_length(name) >= static_cast<size_t>(kPathBufferSize)) path_too_long(name, who);
   const std::string text(string_chars(name), string_length(name));
   size_t s = 0;
@@ -70,7 +74,7 @@ const char* path_convert(Value name, Value who) {
     if (c == 'U' && i + 2 < text.size() && text[i + 1] == 'P' && path_is_separator(text[i + 2])) {
       i += 2;
       c = text[i];
-      w = path_up(w);
+      w = path_up(path_result, w);
     }
     if (w + 1 >= static_cast<size_t>(kPathBufferSize)) path_too_long(name, who);
     path_result[w++] = path_is_separator(c) ? '\\' : c;
@@ -116,10 +120,11 @@ Value path_compare(Value a, Value b) {
 #define ROW NATIVE_ROW
 
 void paths_init() {
-  symbol_intern_root(&sym_path, "path");
-  sym_convert_path = symbol_intern("convertPath");
-  system_property_set(sym_path, instance_make(interp.class_Dictionary, nil));
-  interp.help_path_convert = path_convert;
+  PathState& st = *interp.paths;
+  symbol_intern_root(&st.sym_path, "path");
+  st.sym_convert_path = symbol_intern("convertPath");
+  system_property_set(st.sym_path, instance_make(interp.class_Dictionary, nil));
+  hook_set(interp.hooks.help_path_convert, path_convert, "help_path_convert");
   static const NativeRow rows[] = {
       ROW("setPath", kSubr2, path_set),
       ROW("getPath", kSubr1, path_get),

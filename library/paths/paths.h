@@ -9,7 +9,7 @@ inline constexpr int kPathComponentSize = 256;
 
 // The name (a String) with its logical name replaced by its directory, UP
 // steps applied and every separator written as a backslash. The text lives
-// in one static buffer, overwritten by the next conversion. A name or a
+// in one buffer of the interpreter, overwritten by the next conversion. A name or a
 // result too long for the buffers is "chaine trop longue" under who.
 const char* path_convert(Value name, Value who);
 const char* path_convert(Value name);

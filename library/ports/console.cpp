@@ -6,12 +6,11 @@
 #include "core/host.h"
 #include "core/output.h"
 #include "core/portfns.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "library/ports/ports.h"
 
 namespace {
-
-constexpr const char* kNotImplemented = "methode non implementee";
 
 ConsoleInput* console_text() { return interp.host ? &interp.host->console_input() : nullptr; }
 
@@ -47,7 +46,7 @@ void console_fn_putc(Value port, Value c) {
 
 Value console_fn_gets(Value port) {
   port_check_read(port, interp.sel_gets);
-  port_fail(port, kNotImplemented, interp.sel_gets);
+  port_fail(port, msg::kNotImplemented, interp.sel_gets);
 }
 
 // The methods, as Zub code sends them.
@@ -76,7 +75,7 @@ Value console_putc(Value port, Value c) {
 Value console_gets(Value port, Value) { return console_fn_gets(port); }
 
 // No third console can be made.
-Value console_make_instance(Value) {
+Value console_make_instance(NativeSelf) {
   error_signal(interp.class_Console, ErrorMessage[kErrNoInstances], nil);
 }
 
@@ -91,11 +90,13 @@ void console_fill_table(Value cls) {
 }
 
 void console_register_methods() {
-  method_register(interp.class_ConsoleClass, "make-instance", kSubrN, native_erase(console_make_instance));
-  Value cls = interp.class_Console;
-  method_register(cls, "getc", kSubr1, native_erase(console_getc));
-  method_register(cls, "ungetc", kSubr2, native_erase(console_ungetc));
-  method_register(cls, "putc", kSubr2, native_erase(console_putc));
-  method_register(cls, "puts", kSubr2, native_erase(console_puts));
-  method_register(cls, "gets", kSubr2, native_erase(console_gets));
+  register_method(interp.class_ConsoleClass, NATIVE_ROW("make-instance", kSubrN, console_make_instance));
+  const NativeRow methods[] = {
+      NATIVE_ROW("getc", kSubr1, console_getc),
+      NATIVE_ROW("ungetc", kSubr2, console_ungetc),
+      NATIVE_ROW("putc", kSubr2, console_putc),
+      NATIVE_ROW("puts", kSubr2, console_puts),
+      NATIVE_ROW("gets", kSubr2, console_gets),
+  };
+  register_methods(interp.class_Console, methods);
 }

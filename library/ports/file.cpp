@@ -20,18 +20,19 @@
 #include "library/ports/filestreams.h"
 #include "library/ports/ports.h"
 
+struct FilePortState {
+  Value sym_eof = nil;  // what gets answers at the end
+};
+
 namespace {
 
 // fgets with a limit of 255 bytes keeps at most 254 characters.
 constexpr int kLineLimit = 255;
 
-Value sym_eof = nil;
-
 // The stream of an open port. A ref that names no live stream (a copied
 // port whose stream was closed, or one Zub code forged) counts as closed.
 FileStream& file_stream(Value port, Value op) {
-  Value ref = slot(port, kPortRef);
-  FileStream* s = is_cell(ref) && cell_type(ref) == kExternal ? filestream_find(cell(ref).w1) : nullptr;
+  FileStream* s = filestream_find(handle_of(slot(port, kPortRef)));
   if (!s) port_fail(port, ErrorMessage[kErrPortClosed], op);
   return *s;
 }
@@ -55,7 +56,7 @@ Value file_read_line(FileStream& s) {
     line[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  if (n == 0) return sym_eof;
+  if (n == 0) return interp.file_ports->sym_eof;
   line[n] = '\0';
   return string_from_cstr(line);
 }
@@ -176,7 +177,7 @@ void file_open_stream(Value port, Value mode) {
   uint32_t handle = filestream_add(stream.release(), mode_text.find('b') == std::string::npos);
   if (handle == 0) file_cannot_open(name);
   try {
-    slot_set(port, kPortRef, make_external(handle));
+    slot_set(port, kPortRef, handle_external(handle));
   } catch (...) {
     filestream_close(handle, false);
     throw;
@@ -195,7 +196,7 @@ Value file_open(Value port, Value mode) {
 Value file_close(Value port) {
   port_check_status(port, interp.sym_close);
   file_stream(port, interp.sym_close);
-  uint32_t handle = cell(slot(port, kPortRef)).w1;
+  uint32_t handle = handle_of(slot(port, kPortRef));
   bool flush = slot(port, kPortMode) != interp.mode_read_string;
   critical_run([&] { filestream_close(handle, flush); });
   slot_set(port, kPortStatus, nil);
@@ -261,9 +262,9 @@ void port_close_all() {
 }
 
 void file_init() {
-  symbol_intern_root(&sym_eof, "eof");
+  symbol_intern_root(&interp.file_ports->sym_eof, "eof");
   file_fill_table(interp.class_File);
   file_register_methods();
-  interp.file_open_read = file_open_read;
+  hook_set(interp.hooks.file_open_read, file_open_read, "file_open_read");
   abort_step_add(kAbortStepFiles, port_close_all);
 }

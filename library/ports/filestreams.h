@@ -1,13 +1,24 @@
-// The open C streams of the file ports. Zub memory holds a handle, never the
-// stream: an index and a generation into this table, checked on every use,
-// so that a stale or forged handle finds nothing.
+// The open C streams of the file ports. Zub memory holds a handle of the
+// interpreter's handle table, never the stream, checked on every use, so
+// that a stale or forged handle finds nothing.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "core/handles.h"
+
 struct FileStream {
+  static constexpr HandleKind kHandleKind = HandleKind::kFileStream;
+
+  FileStream(FILE* f, bool t) : file(f), text(t) {}
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+  ~FileStream() {
+    if (file) std::fclose(file);
+  }
+
   FILE* file = nullptr;
   bool text = true;   // CR LF read as LF, a final Ctrl+Z ends it, LF written as CR LF
   std::string back;   // bytes pushed back, the next one last
@@ -17,7 +28,7 @@ struct FileStream {
 // (the stream is then closed).
 uint32_t filestream_add(FILE* file, bool text);
 
-// The stream of a live handle, or nullptr. Valid until the next add.
+// The stream of a live handle, or nullptr. Valid until it is closed.
 FileStream* filestream_find(uint32_t handle);
 
 // Closes the stream (flushing it first when asked) and frees its entry.

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/memory.h"
 #include "core/portfns.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "library/ports/ports.h"
@@ -161,22 +162,25 @@ Value port_read_as_string(Value port) {
   return text.string();
 }
 
+const NativeRow kPortMethods[] = {
+    NATIVE_ROW("getc", kSubr1, port_getc),
+    NATIVE_ROW("ungetc", kSubr2, port_ungetc),
+    NATIVE_ROW("putc", kSubr2, port_putc),
+    NATIVE_ROW("puts", kSubr2, port_puts),
+    NATIVE_ROW("open", kSubr2, port_open),
+    NATIVE_ROW("close", kSubr1, port_close),
+    NATIVE_ROW("readChar", kSubr1, port_read_char),
+    NATIVE_ROW("prinChar", kSubr2, port_prin_char),
+    NATIVE_ROW("prinString", kSubr2, port_prin_string),
+};
+
+const NativeRow kPortBlockReaders[] = {
+    NATIVE_ROW("readBloc", kSubr2, port_read_bloc),
+    NATIVE_ROW("readAsString", kSubr1, port_read_as_string),
+};
+
 }  // namespace
 
-void port_register_methods() {
-  Value cls = interp.class_Port;
-  method_register(cls, "getc", kSubr1, native_erase(port_getc));
-  method_register(cls, "ungetc", kSubr2, native_erase(port_ungetc));
-  method_register(cls, "putc", kSubr2, native_erase(port_putc));
-  method_register(cls, "puts", kSubr2, native_erase(port_puts));
-  method_register(cls, "open", kSubr2, native_erase(port_open));
-  method_register(cls, "close", kSubr1, native_erase(port_close));
-  method_register(cls, "readChar", kSubr1, native_erase(port_read_char));
-  method_register(cls, "prinChar", kSubr2, native_erase(port_prin_char));
-  method_register(cls, "prinString", kSubr2, native_erase(port_prin_string));
-}
+void port_register_methods() { register_methods(interp.class_Port, kPortMethods); }
 
-void port_register_block_readers() {
-  method_register(interp.class_Port, "readBloc", kSubr2, native_erase(port_read_bloc));
-  method_register(interp.class_Port, "readAsString", kSubr1, native_erase(port_read_as_string));
-}
+void port_register_block_readers() { register_methods(interp.class_Port, kPortBlockReaders); }

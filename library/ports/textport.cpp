@@ -6,47 +6,43 @@
 #include "core/errors.h"
 #include "core/portfns.h"
 #include "core/printer.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "library/ports/ports.h"
 
 namespace {
 
-constexpr const char* kNoPane = "pas de TextPane associe";
-constexpr const char* kNotImplemented = "methode non implementee";
-
-// Code addresses of the pane module, the same for every interpreter.
-TextPaneOps pane_ops{};
 
 Value textport_pane(Value port) { return slot(port, kPortRef); }
 
 template <typename F>
 F pane_op(Value port, F op, const char* name) {
-  if (!op) port_fail(port, kNotImplemented, port_op(name));
+  if (!op) port_fail(port, msg::kNotImplemented, port_op(name));
   return op;
 }
 
 // The table: no checks, the raw pane operations.
-int textport_fn_getc(Value port) { return pane_op(port, pane_ops.getc, "getc")(textport_pane(port)) & 0xFF; }
+int textport_fn_getc(Value port) { return pane_op(port, interp.hooks.pane_ops.getc, "getc")(textport_pane(port)) & 0xFF; }
 
 void textport_fn_ungetc(Value port, Value c) {
   if (port_char_arg(c) == 0xFF) return;  // the end is never put back
-  pane_op(port, pane_ops.ungetc, "ungetc")(textport_pane(port), port_char_arg(c));
+  pane_op(port, interp.hooks.pane_ops.ungetc, "ungetc")(textport_pane(port), port_char_arg(c));
 }
 
 void textport_fn_puts(Value port, std::string_view text) {
-  pane_op(port, pane_ops.puts, "puts")(textport_pane(port), text);
+  pane_op(port, interp.hooks.pane_ops.puts, "puts")(textport_pane(port), text);
 }
 
 void textport_fn_putc(Value port, Value c) {
-  pane_op(port, pane_ops.putc, "putc")(textport_pane(port), port_char_arg(c));
+  pane_op(port, interp.hooks.pane_ops.putc, "putc")(textport_pane(port), port_char_arg(c));
 }
 
 std::string textport_fn_all(Value port) {
-  return pane_op(port, pane_ops.get_string_all, "getStringAll")(textport_pane(port));
+  return pane_op(port, interp.hooks.pane_ops.get_string_all, "getStringAll")(textport_pane(port));
 }
 
 std::string textport_fn_selection(Value port) {
-  return pane_op(port, pane_ops.get_string_selection, "getStringSelection")(textport_pane(port));
+  return pane_op(port, interp.hooks.pane_ops.get_string_selection, "getStringSelection")(textport_pane(port));
 }
 
 // The methods.
@@ -92,12 +88,12 @@ Value textport_putc(Value port, Value c) {
 
 Value textport_set_content(Value port, Value strings) {
   port_check_status(port, port_op("setContent"));
-  pane_op(port, pane_ops.set_content, "setContent")(textport_pane(port), strings);
+  pane_op(port, interp.hooks.pane_ops.set_content, "setContent")(textport_pane(port), strings);
   return port;
 }
 
 Value textport_open(Value port, Value mode) {
-  if (is_nil(textport_pane(port))) port_fail(port, kNoPane, nil);
+  if (is_nil(textport_pane(port))) port_fail(port, msg::kNoPane, nil);
   if (slot(port, kPortStatus) == interp.sym_open) port_fail(port, ErrorMessage[kErrPortOpen], nil);
   slot_set(port, kPortStatus, interp.sym_open);
   slot_set(port, kPortMode, mode);
@@ -105,8 +101,6 @@ Value textport_open(Value port, Value mode) {
 }
 
 }  // namespace
-
-void textport_set_pane_ops(const TextPaneOps& ops) { pane_ops = ops; }
 
 Value textport_new(Value pane) {
   Value port = instance_make(interp.class_TextPort, nil);
@@ -125,13 +119,15 @@ void textport_fill_table(Value cls) {
 }
 
 void textport_register_methods() {
-  Value cls = interp.class_TextPort;
-  method_register(cls, "getc", kSubr1, native_erase(textport_getc));
-  method_register(cls, "ungetc", kSubr2, native_erase(textport_ungetc));
-  method_register(cls, "getStringAll", kSubr1, native_erase(textport_get_string_all));
-  method_register(cls, "getStringSelection", kSubr1, native_erase(textport_get_string_selection));
-  method_register(cls, "putc", kSubr2, native_erase(textport_putc));
-  method_register(cls, "puts", kSubr2, native_erase(textport_puts));
-  method_register(cls, "setContent", kSubr2, native_erase(textport_set_content));
-  method_register(cls, "open", kSubr2, native_erase(textport_open));
+  const NativeRow methods[] = {
+      NATIVE_ROW("getc", kSubr1, textport_getc),
+      NATIVE_ROW("ungetc", kSubr2, textport_ungetc),
+      NATIVE_ROW("getStringAll", kSubr1, textport_get_string_all),
+      NATIVE_ROW("getStringSelection", kSubr1, textport_get_string_selection),
+      NATIVE_ROW("putc", kSubr2, textport_putc),
+      NATIVE_ROW("puts", kSubr2, textport_puts),
+      NATIVE_ROW("setContent", kSubr2, textport_set_content),
+      NATIVE_ROW("open", kSubr2, textport_open),
+  };
+  register_methods(interp.class_TextPort, methods);
 }

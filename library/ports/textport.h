@@ -6,19 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/hooks.h"  // TextPaneOps: interp.hooks.pane_ops
 #include "core/value.h"
-
-struct TextPaneOps {
-  int (*getc)(Value pane);  // the next character, 0xFF at the end
-  void (*ungetc)(Value pane, int c);
-  void (*puts)(Value pane, std::string_view text);  // at the caret
-  void (*putc)(Value pane, int c);
-  std::string (*get_string_all)(Value pane);        // line breaks as LF
-  std::string (*get_string_selection)(Value pane);
-  void (*set_content)(Value pane, Value strings);
-};
-
-void textport_set_pane_ops(const TextPaneOps& ops);
 
 // A new TextPort on the pane, open with the mode nil.
 Value textport_new(Value pane);

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum : int { kCollectionContent = 3 };
-
 // The characters are copied out first: every cons may move the body.
 std::string string_text(Value s) { return std::string(string_chars(s), string_length(s)); }
 

@@ -62,6 +62,6 @@ const NativeRow kStringMethods[] = {
 }  // namespace
 
 void strings_init() {
-  method_register(interp.class_ByteVector, "length", kSubr1, native_erase(string_bytevector_length));
+  register_method(interp.class_ByteVector, NATIVE_ROW("length", kSubr1, string_bytevector_length));
   register_methods(interp.class_String, kStringMethods);
 }

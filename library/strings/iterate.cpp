@@ -34,7 +34,7 @@ Value string_select(Value s, Value proc) { return string_visit<true>(s, proc); }
 
 // The values stay on the data stack (reachable) through the checks and the
 // copy; the first that is not a String, from the last back, is reported.
-Value string_append(Value) {
+Value string_append(NativeSelf) {
   int n = small(data_pop());
   int32_t base = interp.data_top - n + 1;
   if (n < 1 || base < 1) error_signal("interpret", kErrDataStackEmpty, nil);

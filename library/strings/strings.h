@@ -2,6 +2,7 @@
 // searches, conversions, iteration, concatenation and printing.
 #pragma once
 
+#include "core/native.h"
 #include "core/value.h"
 
 // Registers length on ByteVector and the String methods (a bootstrap step).
@@ -44,7 +45,7 @@ Value string_as_set(Value s);
 
 Value string_do_each(Value s, Value proc);
 Value string_select(Value s, Value proc);
-Value string_append(Value self);  // kind 8, the receiver counted
+Value string_append(NativeSelf self);  // kind 8, the receiver counted
 
 Value string_prin(Value s, Value mode);
 Value string_true(Value s);

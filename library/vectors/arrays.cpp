@@ -20,7 +20,7 @@ int pop_count() {
   return is_small(c) ? small(c) : 0;
 }
 
-Value array_make(Value) {
+Value array_make(NativeSelf) {
   int k = pop_count();
   if (k == 0) error_signal("make-array", kErrWrongArgCount, make_small(0));
   Value dims = nil;
@@ -62,7 +62,7 @@ int array_pop_slot(int count, int extra, const char* name, Value* array_out) {
   return k + 1 + offset;
 }
 
-Value array_at(Value) {
+Value array_at(NativeSelf) {
   int c = pop_count();
   if (c <= 1) error_signal("at", kErrWrongArgCount, make_small(c));
   Value a;
@@ -70,7 +70,7 @@ Value array_at(Value) {
   return slot(a, s);
 }
 
-Value array_atput(Value) {
+Value array_atput(NativeSelf) {
   int c = pop_count();
   if (c <= 2) error_signal("atput", kErrWrongArgCount, make_small(c));
   Value x = data_pop();
@@ -137,6 +137,6 @@ const NativeRow kArrayRows[] = {
 }  // namespace
 
 void arrays_init() {
-  subr_register("make-array", kSubrN, native_erase(array_make));
+  register_builtin(NATIVE_ROW("make-array", kSubrN, array_make));
   register_methods(interp.class_Array, kArrayRows);
 }

@@ -83,14 +83,14 @@ Walk vector_walk_args(const char* name) {
   return Walk{v, proc, vector_size(v)};
 }
 
-Value vector_do_each(Value) {
+Value vector_do_each(NativeSelf) {
   Walk w = vector_walk_args("doEach");
   Value results = nil;
   for (int i = 0; i < w.n; ++i) results = cons(funcall1(w.proc, slot(w.v, i)), results);
   return list_as_vector(list_nreverse(results));
 }
 
-Value vector_select(Value) {
+Value vector_select(NativeSelf) {
   Walk w = vector_walk_args("select");
   Value kept = nil;
   for (int i = 0; i < w.n; ++i) {
@@ -100,7 +100,7 @@ Value vector_select(Value) {
   return list_nreverse(kept);
 }
 
-Value vector_detect(Value) {
+Value vector_detect(NativeSelf) {
   Walk w = vector_walk_args("detect");
   for (int i = 0; i < w.n; ++i) {
     Value e = slot(w.v, i);
@@ -111,7 +111,7 @@ Value vector_detect(Value) {
 
 // The operands stay on the stack while their lengths are added up, then
 // fill the result from its top down, last operand first.
-Value vector_append(Value) {
+Value vector_append(NativeSelf) {
   Value count = data_pop();
   int n = is_small(count) ? small(count) : 0;
   if (n > interp.data_top) error_signal("interpret", kErrDataStackEmpty, nil);
@@ -218,10 +218,10 @@ const NativeRow kVectorRows2[] = {
 }  // namespace
 
 void vectors_init() {
-  subr_register("make-vector", kSubr1, native_erase(vector_make));
+  register_builtin(NATIVE_ROW("make-vector", kSubr1, vector_make));
   register_methods(interp.class_Vector, kVectorRows1);
   vectors_share_object_method("getvar", "vector-ref");
   vectors_share_object_method("setvar", "vector-set!");
   register_methods(interp.class_Vector, kVectorRows2);
-  method_register(interp.class_VectorCollection, "show", kSubr1, native_erase(vector_show));
+  register_method(interp.class_VectorCollection, NATIVE_ROW("show", kSubr1, vector_show));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/demo/demo.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -20,6 +21,7 @@ using namespace plat;
 namespace {
 
 constexpr uint16_t kTimeoutTimer = 1;
+constexpr uint16_t kDialogCommand = 3;
 Point g_click{-1, -1};
 int g_clicks = 0;
 
@@ -226,6 +228,12 @@ LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       ++g_clicks;
       window_invalidate(h, nullptr, true);
       return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_F2) demo_dialog(h);
+      return 0;
+    case WM_COMMAND:
+      if (lparam_lo(wp) == kDialogCommand) demo_dialog(h);
+      return 0;
     case WM_TIMER:
       window_destroy(h);
       return 0;
@@ -258,18 +266,24 @@ int main(int argc, char** argv) {
   if (!wclass_register(wc)) return 1;
   uint32_t bar = menu_create();
   uint32_t file = menu_create_popup();
+  menu_append(file, MF_STRING, kDialogCommand, "&Dialogue...\tF2");
   menu_append(file, MF_STRING, 1, "&Quitter");
   menu_append(bar, MF_POPUP, file, "&Fichier");
   menu_append(bar, MF_STRING | MF_GRAYED, 2, "&Aide");
   Hwnd h = window_create("ZubDemo", "Zub - d\xE9monstration de la couche graphique",
                          WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 660, 480, 0, bar);
   if (!h) return 1;
+  Hwnd controls = demo_controls_window();
+  if (!controls) return 1;
   if (headless_active()) {
     headless_pump();
     headless_click(window_client_to_screen(h, {480, 255}));
     headless_pump();
-    bool ok = headless_snapshot(h, out);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", out.c_str());
+    std::string out2 = out.substr(0, out.rfind('.')) + "_controls.png";
+    bool ok = headless_snapshot(h, out) && headless_snapshot(controls, out2) &&
+              demo_dialog_snapshots(h, out.substr(0, out.rfind('.')));
+    std::printf("%s %s %s\n", ok ? "wrote" : "could not write", out.c_str(), out2.c_str());
+    window_destroy(controls);
     window_destroy(h);
     return ok ? 0 : 1;
   }

@@ -18,6 +18,8 @@
 #include <string>
 #include <strings.h>
 
+#include "platform/ansi.h"
+
 namespace plat::gdi {
 namespace {
 
@@ -50,12 +52,6 @@ const char* family_of(const LogFont& lf) {
   if ((lf.pitch_and_family & 0xF0) == FF_ROMAN) return kSerif;
   return kSans;
 }
-
-// The byte values 0x80..0x9F of the Windows ANSI code page.
-constexpr uint16_t kAnsi80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct FontFile {
   std::string path;
@@ -194,11 +190,6 @@ std::string cache_key(const LogFont& lf) {
 
 }  // namespace
 
-uint32_t ansi_to_unicode(unsigned char ch) {
-  if (ch >= 0x80 && ch < 0xA0) return kAnsi80[ch - 0x80];
-  return ch;
-}
-
 const Glyph& RealFont::glyph(unsigned char ch) {
   Glyph& g = glyphs[ch];
   if (g.loaded) return g;
@@ -208,7 +199,7 @@ const Glyph& RealFont::glyph(unsigned char ch) {
     g.advance = ave_width;
     return g;
   }
-  uint32_t code = ansi_to_unicode(ch);
+  uint32_t code = ansi_code_point(ch);
   FT_UInt gi = code ? FT_Get_Char_Index(ft, code) : 0;
   if (FT_Load_Glyph(ft, gi, FT_LOAD_TARGET_MONO)) return g;
   FT_GlyphSlot slot = ft->glyph;

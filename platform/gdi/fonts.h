@@ -42,9 +42,6 @@ RealFont* font_realize(const LogFont& lf);
 // The realised font selected into a context (the system font if none).
 RealFont* dc_real_font(Dc& d);
 
-// Unicode code point of a Windows ANSI byte (0 for the unassigned ones).
-uint32_t ansi_to_unicode(unsigned char ch);
-
 // Width of a run of bytes in the font.
 int text_width(RealFont& f, const char* text, int len);
 // Draws a run with its top-left corner at logical (x, top): the background

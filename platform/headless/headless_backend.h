@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class HeadlessBackend final : public Backend {
   void beep(unsigned type) override { beeps_.push_back(type); }
   void set_cursor(int cursor_id) override;
   bool modal_begin(uint32_t dialog) override;
+  // The clipboard lives in memory, for this run only.
+  void clipboard_set(std::optional<std::string> cf_text) override { clipboard_ = std::move(cf_text); }
+  std::optional<std::string> clipboard_get() override { return clipboard_; }
+  bool clipboard_has_text() override { return clipboard_.has_value(); }
 
   void inject(BackendEvent e);
   void advance(uint32_t ms) { clock_ += ms; }
@@ -54,6 +59,7 @@ class HeadlessBackend final : public Backend {
   uint32_t idle_ms_ = 0;  // virtual time waits skipped since the last input
   uint32_t wait_limit_ = 10 * 60 * 1000;
   std::function<void(uint32_t)> responder_;
+  std::optional<std::string> clipboard_;
 };
 
 // The current backend when it is headless, else nullptr.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/surface.h"
@@ -66,6 +67,12 @@ class Backend {
   // A modal loop for `dialog` starts. Answers false when it could never end
   // (headless without a responder).
   virtual bool modal_begin(uint32_t dialog) = 0;
+
+  // The clipboard's text (CF_TEXT: code-page bytes with their terminating
+  // NUL, as the clipboard module hands them over).
+  virtual void clipboard_set(std::optional<std::string> cf_text) = 0;
+  virtual std::optional<std::string> clipboard_get() = 0;
+  virtual bool clipboard_has_text() = 0;
 };
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/internal.h"
+#include "platform/controls/style.h"
 #include "platform/gdi.h"
 #include "platform/window/internal.h"
 
@@ -60,12 +62,11 @@ static int hit_frame(const WindowRec* w, Point p) {
   }
   int cap = frame_caption(w->style);
   if (cap && p.y < f.top + b + cap) {
-    int box = cap;
-    if ((w->style & WS_SYSMENU) && p.x < f.left + b + box) return HTSYSMENU;
-    int right = f.right - b;
-    if ((w->style & WS_MAXIMIZEBOX) && p.x >= right - box) return HTMAXBUTTON;
-    if (w->style & WS_MAXIMIZEBOX) right -= box;
-    if ((w->style & WS_MINIMIZEBOX) && p.x >= right - box) return HTMINBUTTON;
+    // The boxes where the caption draws them.
+    CaptionLayout l = style_caption_layout(Rect{f.left + b, f.top + b, f.right - b, f.top + b + cap}, w->style);
+    if (l.system.contains(p)) return HTSYSMENU;
+    if (l.maximize.contains(p)) return HTMAXBUTTON;
+    if (l.minimize.contains(p)) return HTMINBUTTON;
     return HTCAPTION;
   }
   if (has_menu_bar(w) && p.y < w->client.top) return HTMENU;
@@ -125,30 +126,27 @@ static LResult on_mouseactivate(WindowRec* w, WParam wp, LParam lp) {
   return MA_ACTIVATE;
 }
 
-static LResult on_syscommand(Hwnd h, WParam wp) {
-  switch (wp & 0xFFF0) {
-    case SC_CLOSE:
-      return msg_send(h, WM_CLOSE, 0, 0);
-    case SC_MINIMIZE:
-      window_show(h, SW_MINIMIZE);
-      return 0;
-    case SC_MAXIMIZE:
-      window_show(h, SW_SHOWMAXIMIZED);
-      return 0;
-    case SC_RESTORE:
-      window_show(h, SW_RESTORE);
-      return 0;
-    default:
-      return 0;
-  }
+static LResult on_syskeydown(WindowRec* w, WParam wp, LParam lp) {
+  if (lp & KEY_PREVIOUS_DOWN) return 0;
+  WindowRec* top = top_of(w);
+  // Alt+F4 is the system menu's Close; F10 enters the menu bar.
+  if (wp == VK_F4 && (lp & KEY_CONTEXT_ALT)) msg_post(top->self, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (wp == VK_F10) msg_send(top->self, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  return 0;
 }
 
-static LResult on_syskeydown(WindowRec* w, WParam wp, LParam lp) {
-  // Alt+F4 is the system menu's Close.
-  if (wp == VK_F4 && (lp & KEY_CONTEXT_ALT) && !(lp & KEY_PREVIOUS_DOWN)) {
-    WindowRec* top = top_of(w);
-    msg_post(top->self, WM_SYSCOMMAND, SC_CLOSE, 0);
-  }
+// Alt pressed and released alone enters the menu bar.
+static LResult on_syskeyup(WindowRec* w, WParam wp) {
+  State& s = state();
+  if (wp != VK_MENU || !s.menu_key_tap) return 0;
+  s.menu_key_tap = false;
+  msg_send(top_of(w)->self, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  return 0;
+}
+
+// Alt+letter opens the bar's popup of that mnemonic, Alt+Space the system menu.
+static LResult on_syschar(WindowRec* w, WParam wp, LParam lp) {
+  if (lp & KEY_CONTEXT_ALT) msg_send(top_of(w)->self, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LParam>(wp & 0xFF));
   return 0;
 }
 
@@ -159,6 +157,7 @@ using namespace win;
 LResult window_def_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   WindowRec* w = get(h);
   if (!w) return 0;
+  if (ctl::scroll_window_message(h, msg, wp, lp)) return 0;  // a press on the window's own bars
   switch (msg) {
     case WM_NCCREATE:
       return on_nccreate(w, lp);
@@ -192,9 +191,17 @@ LResult window_def_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
       window_destroy(h);
       return 0;
     case WM_SYSCOMMAND:
-      return on_syscommand(h, wp);
+      return frame_syscommand(w, wp, lp);
+    case WM_NCLBUTTONDOWN:
+      return frame_nc_button_down(w, wp, lp);
+    case WM_NCLBUTTONDBLCLK:
+      return frame_nc_double_click(w, wp, lp);
     case WM_SYSKEYDOWN:
       return on_syskeydown(w, wp, lp);
+    case WM_SYSKEYUP:
+      return on_syskeyup(w, wp);
+    case WM_SYSCHAR:
+      return on_syschar(w, wp, lp);
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return 1;

@@ -1,6 +1,8 @@
 // Delivering messages to window procedures: sending, dispatching, the trace
 // hook, and the deferred freeing of windows destroyed while a delivery is
 // under way (the procedure that destroyed its own window still runs on it).
+#include <exception>
+
 #include "platform/window/internal.h"
 
 namespace plat {
@@ -16,11 +18,13 @@ static void flush_graveyard() {
   }
 }
 
-DeliveryScope::DeliveryScope() { ++state().depth; }
+DeliveryScope::DeliveryScope() : unwinding_(std::uncaught_exceptions()) { ++state().depth; }
 
 DeliveryScope::~DeliveryScope() {
   State& s = state();
-  if (--s.depth == 0) flush_graveyard();
+  if (--s.depth > 0) return;
+  if (std::uncaught_exceptions() > unwinding_) s.capture = 0;
+  flush_graveyard();
 }
 
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent) {

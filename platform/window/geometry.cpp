@@ -138,6 +138,19 @@ static Hwnd child_at(WindowRec* w, Point screen) {
   return w->self;
 }
 
+Hwnd window_behind(WindowRec* w, Point screen) {
+  auto& sib = siblings_of(w);
+  auto it = std::find(sib.begin(), sib.end(), w->self);
+  if (it == sib.end()) return 0;
+  for (++it; it != sib.end(); ++it) {
+    WindowRec* s = get(*it);
+    if (!s || !(s->style & WS_VISIBLE) || (s->style & WS_DISABLED) || s->iconic) continue;
+    Point o = frame_origin_on_screen(s);
+    if (Rect{o.x, o.y, o.x + s->rect.width(), o.y + s->rect.height()}.contains(screen)) return child_at(s, screen);
+  }
+  return 0;
+}
+
 }  // namespace win
 
 using namespace win;

@@ -52,7 +52,9 @@ static WindowRec* mouse_target(Point pt, int* hit) {
     *hit = static_cast<int>(deliver(w, WM_NCHITTEST, 0, make_point_lparam(pt.x, pt.y), true));
     w = get(h);
     if (!w || *hit != HTTRANSPARENT) break;
-    w = get(w->parent);
+    // See-through: the window behind it gets the mouse, else the parent.
+    WindowRec* behind = w->parent ? get(window_behind(w, pt)) : nullptr;
+    w = behind ? behind : get(w->parent);
   }
   return (w && *hit != HTNOWHERE && *hit != HTERROR) ? w : nullptr;
 }
@@ -175,20 +177,37 @@ static void on_key(const BackendEvent& e, bool press) {
       return;
     }
   }
-  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor});
+  queue_push(Msg{target, msg, vk, static_cast<LParam>(lp), event_time(e), s.cursor}, target == s.focus);
 }
 
 static void on_char(const BackendEvent& e) {
   bool sys = false;
   Hwnd target = key_target(&sys);
-  if (target) queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor});
+  if (target)
+    queue_push(Msg{target, sys ? WM_SYSCHAR : WM_CHAR, e.ch, 1, event_time(e), state().cursor},
+               target == state().focus);
 }
 
-static bool close_allowed(WindowRec* w) {
-  if (w->cls->wc.style & CS_NOCLOSE) return false;
+}  // namespace win
+
+bool win::close_allowed(WindowRec* w) {
+  // A window disabled by a modal loop waits for its dialog.
+  if ((w->style & WS_DISABLED) || (w->cls->wc.style & CS_NOCLOSE)) return false;
   if (!w->sys_menu) return true;
   int st = menu_get_state(w->sys_menu, SC_CLOSE, MF_BYCOMMAND);
   return st < 0 || !(st & (MF_GRAYED | MF_DISABLED));
+}
+
+namespace win {
+
+// A window disabled by a modal loop passes the activation to the enabled
+// window it owns (the dialog in front of it), or keeps out of it.
+static Hwnd activation_target(WindowRec* w) {
+  if (!(w->style & WS_DISABLED)) return w->self;
+  for (Hwnd t : state().tops)
+    if (WindowRec* o = get(t); o && o->owner == w->self && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+      return t;
+  return 0;
 }
 
 static void on_window_manager(const BackendEvent& e) {
@@ -196,8 +215,8 @@ static void on_window_manager(const BackendEvent& e) {
   if (e.kind == Kind::wm_focus) {
     if (!w)
       activate_window(0, WA_INACTIVE);
-    else
-      window_set_active(e.window);
+    else if (Hwnd t = activation_target(w))
+      window_set_active(t);
     return;
   }
   if (!w || w->parent) return;
@@ -270,7 +289,9 @@ void win::input_taken(const Msg& m) {
   if (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR && msg != WM_CHAR && msg != WM_SYSCHAR &&
       msg != WM_DEADCHAR && msg != WM_SYSDEADCHAR) {
     bool press = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    track_button(s.keys, static_cast<uint16_t>(m.wparam & 0xFF), press);
+    uint16_t vk = static_cast<uint16_t>(m.wparam & 0xFF);
+    track_button(s.keys, vk, press);
+    if (press) s.menu_key_tap = vk == VK_MENU && (s.menu_key_tap || !(m.lparam & KEY_PREVIOUS_DOWN));
     return;
   }
   if (!is_mouse(msg)) return;
@@ -279,6 +300,7 @@ void win::input_taken(const Msg& m) {
     int b = (client - WM_LBUTTONDOWN) / 3;
     int what = (client - WM_LBUTTONDOWN) % 3;  // 0 down, 1 up, 2 double click
     track_button(s.keys, kButtonVk[b], what != 1);
+    if (what != 1) s.menu_key_tap = false;
   }
   if (s.capture) return;
   if (WindowRec* w = get(m.hwnd)) {

@@ -19,6 +19,13 @@ struct ClassRec {
   int windows = 0;  // live windows of the class
 };
 
+// The numbers of a scroll bar: a window's own two bars and a scroll bar
+// control's (SB_CTL) are kept with the window.
+struct ScrollState {
+  int min = 0, max = 100, pos = 0;
+  bool disabled = false;  // shown without a thumb, not taking presses
+};
+
 struct WindowRec {
   Hwnd self = 0;
   ClassRec* cls = nullptr;
@@ -44,6 +51,7 @@ struct WindowRec {
   bool active_caption = false;
   Rect restore;                  // frame before minimising or maximising
   std::unique_ptr<Surface> fb;   // top-level windows only
+  std::array<ScrollState, 3> scroll;  // SB_HORZ, SB_VERT, SB_CTL
 };
 
 // One queued message; the pool is a singly linked list of free nodes, so a
@@ -51,6 +59,9 @@ struct WindowRec {
 struct QueueNode {
   Msg msg;
   uint32_t next;
+  // Keyboard input goes to whichever window has the focus when it is
+  // taken, so keys typed ahead follow a focus that the keys before moved.
+  bool to_focus = false;
 };
 constexpr uint32_t kNil = 0xFFFFFFFF;
 
@@ -119,6 +130,7 @@ struct State {
   uint32_t cursor_handle = 0;
   int cursor_shown_id = 0;
   uint32_t dblclk_ms = 500;
+  bool menu_key_tap = false;  // Alt went down and nothing else since: its release opens the menu
   struct {
     Hwnd hwnd = 0;
     uint32_t message = 0;
@@ -138,13 +150,23 @@ Backend& backend();
 
 // Delivery (dispatch.cpp).
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
-struct DeliveryScope {
+// Counts a delivery under way. When the outermost one ends, windows
+// destroyed meanwhile are freed; when it ends by an exception (an abort
+// unwinding through the procedures) the mouse capture goes too, since the
+// code that would have released it will not run.
+class DeliveryScope {
+ public:
   DeliveryScope();
   ~DeliveryScope();
+  DeliveryScope(const DeliveryScope&) = delete;
+  DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+ private:
+  int unwinding_;  // exceptions in flight when the delivery started
 };
 
 // Queue (queue.cpp).
-void queue_push(const Msg& m);
+void queue_push(const Msg& m, bool to_focus = false);
 void queue_push_front(const Msg& m);
 Msg* queue_tail();
 void queue_drop_window(Hwnd h);
@@ -159,6 +181,15 @@ void input_taken(const Msg& m);
 int layout_char(uint16_t vk, bool shift, bool ctrl, bool caps);
 void input_forget_window(Hwnd h);
 void input_show_cursor(int cursor_id);
+
+// The frame's loops and commands (frame.cpp).
+int frame_pressed_box(Hwnd h);  // HTMINBUTTON or HTMAXBUTTON held down on h, else 0
+LResult frame_nc_button_down(WindowRec* w, WParam hit, LParam screen_point);
+LResult frame_nc_double_click(WindowRec* w, WParam hit, LParam screen_point);
+LResult frame_syscommand(WindowRec* w, WParam cmd, LParam lp);
+// Whether the user may close the window (the system menu's Close, the
+// class, not while disabled).
+bool close_allowed(WindowRec* w);
 
 // Geometry (geometry.cpp).
 Point client_origin_on_screen(const WindowRec* w);
@@ -175,6 +206,9 @@ WindowRec* top_of(WindowRec* w);
 bool shown(const WindowRec* w);
 bool within(const WindowRec* ancestor, Hwnd h);  // h is the ancestor or below it  // it and its ancestors visible, none minimised
 void send_minmax(WindowRec* w, MinMaxInfo* mmi);
+// The window under a point among the siblings behind w (0: none), for a
+// window that lets the mouse through (HTTRANSPARENT).
+Hwnd window_behind(WindowRec* w, Point screen);
 std::vector<Hwnd>& siblings_of(WindowRec* w);
 void configure_surface(WindowRec* w);
 

@@ -20,8 +20,10 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
-static HandleTable<Menu>& menus() {
-  static HandleTable<Menu> t;
+// Handles fit a 16-bit word: WM_MENUSELECT carries one in a word of its
+// long parameter.
+static HandleTable<Menu, 10, 5>& menus() {
+  static HandleTable<Menu, 10, 5> t;
   return t;
 }
 

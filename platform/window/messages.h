@@ -119,6 +119,12 @@ constexpr uint32_t MSG_EDITOR_COMMAND = WM_USER + 17;
 // Addressing every top-level window at once.
 constexpr uint32_t HWND_BROADCAST = 0xFFFF;
 
+// ---- Dialogs: the default push button's messages. DM_GETDEFID answers the
+// id in the low word and DC_HASDEFID in the high word when there is one.
+enum : uint32_t { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1 };
+constexpr uint16_t DC_HASDEFID = 0x534B;
+// ---- End of the dialog messages.
+
 // WM_SIZE word parameter.
 enum : uint16_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
@@ -170,12 +176,109 @@ enum : uint16_t {
   SC_NEXTWINDOW = 0xF040,
   SC_PREVWINDOW = 0xF050,
   SC_CLOSE = 0xF060,
+  SC_KEYMENU = 0xF100,  // the menu from the keyboard: long parameter the character, 0 for Alt alone
   SC_RESTORE = 0xF120,
   SC_TASKLIST = 0xF130
 };
 
+// ---- The frame's own loops: which edges an SC_SIZE drags (its low four
+// bits), and the caption's code for an SC_MOVE started by the mouse.
+enum : uint16_t {
+  WMSZ_LEFT = 1,
+  WMSZ_RIGHT = 2,
+  WMSZ_TOP = 3,
+  WMSZ_TOPLEFT = 4,
+  WMSZ_TOPRIGHT = 5,
+  WMSZ_BOTTOM = 6,
+  WMSZ_BOTTOMLEFT = 7,
+  WMSZ_BOTTOMRIGHT = 8,
+};
+
 // Notification codes carried in the high word of WM_COMMAND's long parameter.
 enum : uint16_t { NOTIFY_MENU = 0, NOTIFY_ACCELERATOR = 1 };
+
+// ---- Controls: their messages, notification codes and records' constants.
+
+// Scroll bars: which bar, and the codes of WM_HSCROLL / WM_VSCROLL.
+enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2 };
+enum : uint16_t {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+  SB_ENDSCROLL = 8,
+};
+
+// Buttons.
+enum : uint32_t {
+  BM_GETCHECK = WM_USER + 0,
+  BM_SETCHECK = WM_USER + 1,
+  BM_GETSTATE = WM_USER + 2,
+  BM_SETSTATE = WM_USER + 3,
+  BM_SETSTYLE = WM_USER + 4,
+};
+enum : uint16_t { BN_CLICKED = 0 };
+// BM_GETSTATE bits beyond the check state.
+enum : uint16_t { BST_CHECKMASK = 0x0003, BST_PUSHED = 0x0004, BST_FOCUS = 0x0008 };
+
+// List boxes.
+enum : uint32_t {
+  LB_ADDSTRING = WM_USER + 1,
+  LB_INSERTSTRING = WM_USER + 2,
+  LB_DELETESTRING = WM_USER + 3,
+  LB_RESETCONTENT = WM_USER + 5,
+  LB_SETCURSEL = WM_USER + 7,
+  LB_GETCURSEL = WM_USER + 9,
+  LB_GETTEXT = WM_USER + 10,
+  LB_GETTEXTLEN = WM_USER + 11,
+  LB_GETCOUNT = WM_USER + 12,
+  LB_SELECTSTRING = WM_USER + 13,
+  LB_GETTOPINDEX = WM_USER + 15,
+  LB_FINDSTRING = WM_USER + 16,
+};
+constexpr LResult LB_ERR = -1;
+enum : uint16_t { LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5 };
+
+// WM_CTLCOLOR: the high word of the long parameter says what is painted.
+enum : uint16_t {
+  CTLCOLOR_MSGBOX = 0,
+  CTLCOLOR_EDIT = 1,
+  CTLCOLOR_LISTBOX = 2,
+  CTLCOLOR_BTN = 3,
+  CTLCOLOR_DLG = 4,
+  CTLCOLOR_SCROLLBAR = 5,
+  CTLCOLOR_STATIC = 6,
+};
+
+// WM_DRAWITEM record fields.
+enum : uint16_t { ODT_BUTTON = 4 };
+enum : uint16_t { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
+enum : uint16_t {
+  ODS_SELECTED = 0x0001,
+  ODS_GRAYED = 0x0002,
+  ODS_DISABLED = 0x0004,
+  ODS_CHECKED = 0x0008,
+  ODS_FOCUS = 0x0010,
+};
+
+// WM_GETDLGCODE answers.
+enum : uint16_t {
+  DLGC_WANTARROWS = 0x0001,
+  DLGC_WANTTAB = 0x0002,
+  DLGC_WANTALLKEYS = 0x0004,
+  DLGC_HASSETSEL = 0x0008,
+  DLGC_DEFPUSHBUTTON = 0x0010,
+  DLGC_UNDEFPUSHBUTTON = 0x0020,
+  DLGC_RADIOBUTTON = 0x0040,
+  DLGC_WANTCHARS = 0x0080,
+  DLGC_STATIC = 0x0100,
+  DLGC_BUTTON = 0x2000,
+};
+// ---- End of the control messages.
 
 // ---- Packing: a long parameter is a low and a high 16-bit word.
 constexpr LParam make_lparam(uint16_t lo, uint16_t hi) {

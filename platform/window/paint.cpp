@@ -138,6 +138,36 @@ void paint_release_all_dcs(WindowRec* w) {
     if (v[i].hwnd == w->self) release_record(v[i].dc, w->self, false);
 }
 
+// Ends a paint that an exception leaves half begun: the caller's PaintScope
+// is not built yet, so the context and the hidden caret are given back here.
+class PaintUndo {
+ public:
+  PaintUndo(Hwnd h, const PaintStruct* ps) : h_(h), ps_(ps) {}
+  ~PaintUndo() {
+    if (ps_) paint_end(h_, ps_);
+  }
+  PaintUndo(const PaintUndo&) = delete;
+  PaintUndo& operator=(const PaintUndo&) = delete;
+  void keep() { ps_ = nullptr; }
+
+ private:
+  Hwnd h_;
+  const PaintStruct* ps_;
+};
+
+// Keeps the caret off the pixels while they move, and puts it back even
+// when a moved child's procedure throws.
+class CaretOff {
+ public:
+  explicit CaretOff(Hwnd h) : h_(h) { caret_hide_for_paint(h, true); }
+  ~CaretOff() { caret_hide_for_paint(h_, false); }
+  CaretOff(const CaretOff&) = delete;
+  CaretOff& operator=(const CaretOff&) = delete;
+
+ private:
+  Hwnd h_;
+};
+
 static void paint_now(WindowRec* w) {
   Hwnd h = w->self;
   uint32_t serial = w->paint_serial;
@@ -249,7 +279,11 @@ uint32_t paint_begin(Hwnd h, PaintStruct* ps) {
   ps->paint = box;
   ps->dc = make_dc(w, false, &box);
   ps->erase = false;
-  if (erase) ps->erase = deliver(w, WM_ERASEBKGND, ps->dc, 0, true) == 0;
+  if (erase) {
+    PaintUndo undo(h, ps);
+    ps->erase = deliver(w, WM_ERASEBKGND, ps->dc, 0, true) == 0;
+    undo.keep();
+  }
   return ps->dc;
 }
 
@@ -286,7 +320,7 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
   Rect client = client_box(w);
   Rect area = scroll ? rect_intersect(*scroll, client) : client;
   Rect cl = clip ? rect_intersect(*clip, client) : client;
-  caret_hide_for_paint(h, true);
+  CaretOff caret(h);
   Rect good = scroll_pixels(w, area, cl, dx, dy);
   // Pending damage travels with the pixels it belongs to.
   Rect moved = rect_offset(rect_intersect(w->update, area), dx, dy);
@@ -301,7 +335,6 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
         window_set_pos(c, 0, cw->rect.left + dx, cw->rect.top + dy, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
   }
-  caret_hide_for_paint(h, false);
   return true;
 }
 

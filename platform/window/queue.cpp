@@ -6,7 +6,7 @@
 namespace plat {
 namespace win {
 
-static uint32_t node_alloc(const Msg& m) {
+static uint32_t node_alloc(const Msg& m, bool to_focus = false) {
   Queue& q = state().queue;
   uint32_t i;
   if (q.free_list != kNil) {
@@ -18,6 +18,7 @@ static uint32_t node_alloc(const Msg& m) {
   }
   q.pool[i].msg = m;
   q.pool[i].next = kNil;
+  q.pool[i].to_focus = to_focus;
   return i;
 }
 
@@ -27,9 +28,9 @@ static void node_free(uint32_t i) {
   q.free_list = i;
 }
 
-void queue_push(const Msg& m) {
+void queue_push(const Msg& m, bool to_focus) {
   Queue& q = state().queue;
-  uint32_t i = node_alloc(m);
+  uint32_t i = node_alloc(m, to_focus);
   if (q.tail == kNil)
     q.head = i;
   else
@@ -69,7 +70,7 @@ void queue_drop_window(Hwnd h) {
   uint32_t prev = kNil;
   for (uint32_t i = q.head; i != kNil;) {
     uint32_t next = q.pool[i].next;
-    if (q.pool[i].msg.hwnd == h)
+    if (q.pool[i].msg.hwnd == h && !q.pool[i].to_focus)
       unlink(prev, i);
     else
       prev = i;
@@ -91,10 +92,13 @@ static bool in_range(uint32_t msg, uint32_t min, uint32_t max) {
 static bool take_queued(Msg* out, Hwnd h, uint32_t min, uint32_t max, bool remove) {
   Queue& q = state().queue;
   uint32_t prev = kNil;
+  Hwnd focus = state().focus;
   for (uint32_t i = q.head; i != kNil; prev = i, i = q.pool[i].next) {
     const Msg& m = q.pool[i].msg;
-    if ((h != 0 && m.hwnd != h) || !in_range(m.message, min, max)) continue;
+    Hwnd target = (q.pool[i].to_focus && focus) ? focus : m.hwnd;
+    if ((h != 0 && target != h) || !in_range(m.message, min, max)) continue;
     *out = m;
+    out->hwnd = target;
     if (remove) unlink(prev, i);
     return true;
   }

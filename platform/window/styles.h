@@ -171,6 +171,20 @@ enum : unsigned {
   MF_HELP = 0x4000,
 };
 
+// ---- Menus on screen: what WM_MENUSELECT's flags add to an item's state,
+// and how menu_track_popup places the menu and which button it follows.
+enum : unsigned {
+  MF_SYSMENU = 0x2000,      // the item is in the system menu
+  MF_MOUSESELECT = 0x8000,  // the mouse moved the highlight
+};
+enum : unsigned {
+  TPM_LEFTALIGN = 0x0000,
+  TPM_CENTERALIGN = 0x0004,
+  TPM_RIGHTALIGN = 0x0008,
+  TPM_LEFTBUTTON = 0x0000,
+  TPM_RIGHTBUTTON = 0x0002,
+};
+
 // ---- Cursor and icon ids of the system's own resources.
 enum : int {
   IDC_ARROW = 32512,
@@ -186,14 +200,92 @@ enum : int {
   IDC_SIZENS = 32645,
 };
 
-// ---- Message box beep types.
+// ---- Dialogs and message boxes: dialog template styles, the command ids
+// of the standard buttons, and the message box styles (whose icon bits are
+// also the beep types of message_beep). One enumeration, so styles combine.
+enum : uint32_t {
+  DS_ABSALIGN = 0x0001,    // the template position is on the screen, not the owner
+  DS_SYSMODAL = 0x0002,
+  DS_LOCALEDIT = 0x0020,
+  DS_SETFONT = 0x0040,     // the template names a font
+  DS_MODALFRAME = 0x0080,
+  DS_NOIDLEMSG = 0x0100,
+};
+
+enum : int {
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
+};
+
 enum : unsigned {
   MB_OK = 0x0000,
+  MB_OKCANCEL = 0x0001,
+  MB_ABORTRETRYIGNORE = 0x0002,
+  MB_YESNOCANCEL = 0x0003,
+  MB_YESNO = 0x0004,
+  MB_RETRYCANCEL = 0x0005,
+  MB_TYPEMASK = 0x000F,
   MB_ICONHAND = 0x0010,
   MB_ICONQUESTION = 0x0020,
   MB_ICONEXCLAMATION = 0x0030,
   MB_ICONASTERISK = 0x0040,
+  MB_ICONMASK = 0x00F0,
+  MB_DEFBUTTON1 = 0x0000,
+  MB_DEFBUTTON2 = 0x0100,
+  MB_DEFBUTTON3 = 0x0200,
+  MB_DEFMASK = 0x0F00,
+  MB_APPLMODAL = 0x0000,
+  MB_SYSTEMMODAL = 0x1000,
+  MB_TASKMODAL = 0x2000,
+  MB_MODEMASK = 0x3000,
+  // Other names of the icons.
+  MB_ICONSTOP = 0x0010,
+  MB_ICONWARNING = 0x0030,
+  MB_ICONINFORMATION = 0x0040,
 };
+// ---- End of the dialog styles.
+
+
+// ---- Controls: button, static, scroll bar and list box styles (plain
+// numbers, so they combine with the window styles).
+constexpr uint32_t BS_PUSHBUTTON = 0x00;
+constexpr uint32_t BS_DEFPUSHBUTTON = 0x01;
+constexpr uint32_t BS_CHECKBOX = 0x02;
+constexpr uint32_t BS_AUTOCHECKBOX = 0x03;
+constexpr uint32_t BS_RADIOBUTTON = 0x04;
+constexpr uint32_t BS_3STATE = 0x05;
+constexpr uint32_t BS_AUTO3STATE = 0x06;
+constexpr uint32_t BS_GROUPBOX = 0x07;
+constexpr uint32_t BS_AUTORADIOBUTTON = 0x09;
+constexpr uint32_t BS_OWNERDRAW = 0x0B;
+constexpr uint32_t BS_LEFTTEXT = 0x20;
+
+constexpr uint32_t SS_LEFT = 0x00;
+constexpr uint32_t SS_CENTER = 0x01;
+constexpr uint32_t SS_RIGHT = 0x02;
+constexpr uint32_t SS_ICON = 0x03;
+constexpr uint32_t SS_SIMPLE = 0x0B;
+constexpr uint32_t SS_LEFTNOWORDWRAP = 0x0C;
+constexpr uint32_t SS_NOPREFIX = 0x80;
+
+constexpr uint32_t SBS_HORZ = 0x00;
+constexpr uint32_t SBS_VERT = 0x01;
+
+constexpr uint32_t LBS_NOTIFY = 0x0001;
+constexpr uint32_t LBS_SORT = 0x0002;
+constexpr uint32_t LBS_NOREDRAW = 0x0004;
+constexpr uint32_t LBS_HASSTRINGS = 0x0040;
+constexpr uint32_t LBS_USETABSTOPS = 0x0080;
+constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr uint32_t LBS_DISABLENOSCROLL = 0x1000;
+constexpr uint32_t LBS_STANDARD = 0x00A00003;  // notify, sort, vertical bar, border
+
+// ---- End of the control styles.
 
 // ---- Peek options.
 enum : unsigned { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001, PM_NOYIELD = 0x0002 };

@@ -1,6 +1,9 @@
 // The module's one state object, start-up and reset.
+#include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/menus/menus.h"
 #include "platform/window/internal.h"
 
 namespace plat {
@@ -68,10 +71,14 @@ void window_system_reset() {
   s.cursor_handle = 0;
   s.cursor_shown_id = 0;
   s.dblclk_ms = 500;
+  s.menu_key_tap = false;
   s.last_click = {};
   s.caret = Caret{};
   menus_reset();
   accels_reset();
+  clipboard_reset();
+  controls_register();  // the system's own classes outlive nothing but come back at once
+  menus::register_class();
 }
 
 void window_system_init(std::unique_ptr<Backend> b) {

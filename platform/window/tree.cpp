@@ -145,16 +145,36 @@ static void release(WindowRec* w) {
   if (s.depth > 0) s.graveyard.push_back(std::move(rec));
 }
 
-static void destroy_tree(Hwnd h) {
+// What is left of a destruction that an error in a procedure cut short goes
+// without further messages, so the error cannot strike again on the way.
+static void release_tree(Hwnd h) {
+  WindowRec* w = get(h);
+  if (!w) return;
+  w->dead = true;
+  std::vector<Hwnd> kids = w->children;
+  for (Hwnd c : kids) release_tree(c);  // the dead too: the one that threw is
+  release(get(h));
+}
+
+static void destroy_tree_messages(Hwnd h) {
   WindowRec* w = get(h);
   w->dead = true;
   deliver(w, WM_DESTROY, 0, 0, true);
   std::vector<Hwnd> kids = get(h)->children;
   for (Hwnd c : kids)
-    if (WindowRec* cw = get(c); cw && !cw->dead) destroy_tree(c);
+    if (WindowRec* cw = get(c); cw && !cw->dead) destroy_tree_messages(c);
   w = get(h);
   deliver(w, WM_NCDESTROY, 0, 0, true);
   release(get(h));
+}
+
+static void destroy_tree(Hwnd h) {
+  try {
+    destroy_tree_messages(h);
+  } catch (...) {
+    release_tree(h);
+    throw;
+  }
 }
 
 static void destroy_owned(Hwnd owner) {
@@ -214,11 +234,18 @@ Hwnd window_create(const std::string& class_name, const std::string& title, uint
   cs.name = title.c_str();
   cs.class_name = c->wc.class_name.c_str();
   cs.exstyle = exstyle;
-  if (!run_creation(h, &cs)) {
+  // Nobody gets the handle of a window whose creation failed, so it goes,
+  // error or not. (Not by a destructor: its own messages may throw again.)
+  try {
+    if (!run_creation(h, &cs)) {
+      window_destroy(h);
+      return 0;
+    }
+    if (style & WS_VISIBLE) window_show(h, show_command_for(style));
+  } catch (...) {
     window_destroy(h);
-    return 0;
+    throw;
   }
-  if (style & WS_VISIBLE) window_show(h, show_command_for(style));
   return get(h) ? h : 0;
 }
 

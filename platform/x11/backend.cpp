@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ansi.h"
 #include "platform/window.h"
 #include "platform/x11/x11.h"
 #include "platform/x11/x11_backend.h"
@@ -219,7 +220,7 @@ void X11Backend::surface_set_title(uint32_t window, const std::string& title) {
   for (char& c : latin)
     if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
   XStoreName(dpy_, it->second.xw, latin.c_str());
-  std::string utf8 = x11_ansi_to_utf8(title);
+  std::string utf8 = ansi_to_utf8(title);
   XChangeProperty(dpy_, it->second.xw, net_wm_name_, utf8_string_, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
   XFlush(dpy_);

@@ -1,51 +1,19 @@
-// Text at the X11 edge: Windows ANSI inside, UTF-8 and keysyms outside.
+// Keys at the X11 edge: keysyms to Windows ANSI bytes and virtual keys.
 #include <X11/keysym.h>
 
+#include "platform/ansi.h"
 #include "platform/window/keys.h"
 #include "platform/x11/x11_backend.h"
 
 namespace plat {
 
-// 0x80..0x9F of Windows ANSI; 0 where the code page has nothing.
-static const uint16_t kAnsiHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-static uint32_t ansi_code_point(uint8_t c) {
-  if (c < 0x80 || c >= 0xA0) return c;
-  return kAnsiHigh[c - 0x80] ? kAnsiHigh[c - 0x80] : '?';
-}
-
-std::string x11_ansi_to_utf8(const std::string& ansi) {
-  std::string out;
-  for (unsigned char c : ansi) {
-    uint32_t u = ansi_code_point(c);
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
-static uint8_t ansi_from_code_point(uint32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return static_cast<uint8_t>(u);
-  for (int i = 0; i < 32; ++i)
-    if (kAnsiHigh[i] == u) return static_cast<uint8_t>(0x80 + i);
-  return 0;
-}
-
 // Keysyms of Latin-1 are their code points; newer ones carry Unicode.
 uint8_t x11_keysym_to_ansi(unsigned long sym) {
   if ((sym >= 0x20 && sym < 0x7F) || (sym >= 0xA0 && sym < 0x100)) return static_cast<uint8_t>(sym);
-  if ((sym & 0xFF000000) == 0x01000000) return ansi_from_code_point(static_cast<uint32_t>(sym & 0xFFFFFF));
+  if ((sym & 0xFF000000) == 0x01000000) {
+    int b = ansi_from_code_point(static_cast<uint32_t>(sym & 0xFFFFFF));
+    return b < 0 ? 0 : static_cast<uint8_t>(b);
+  }
   if (sym == XK_EuroSign) return 0x80;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,7 @@ struct X11PixelFormat {
 // A framebuffer pixel (0x00RRGGBB) in the visual's layout.
 uint32_t x11_pixel(const X11PixelFormat& f, uint32_t rgb);
 
-// Text at the edge: Windows ANSI to UTF-8, and a keysym to the Windows ANSI
-// byte it types (0: none).
-std::string x11_ansi_to_utf8(const std::string& ansi);
+// The Windows ANSI byte a keysym types (0: none).
 uint8_t x11_keysym_to_ansi(unsigned long keysym);
 // The virtual key of a keysym that is not a character (0: none), and of a
 // character key by its unshifted keysym (0: none).
@@ -47,6 +46,10 @@ class X11Backend final : public Backend {
   void beep(unsigned type) override;
   void set_cursor(int cursor_id) override;
   bool modal_begin(uint32_t) override { return true; }  // a user ends it
+  // Kept inside the process until the X selection takes over.
+  void clipboard_set(std::optional<std::string> cf_text) override { clipboard_ = std::move(cf_text); }
+  std::optional<std::string> clipboard_get() override { return clipboard_; }
+  bool clipboard_has_text() override { return clipboard_.has_value(); }
 
   unsigned long xwindow(uint32_t window) const;
 
@@ -91,6 +94,7 @@ class X11Backend final : public Backend {
   long clock_offset_ = 0;  // our clock minus the server's
   std::chrono::steady_clock::time_point start_;
   int errors_seen_ = 0;
+  std::optional<std::string> clipboard_;
 };
 
 }  // namespace plat

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -363,6 +364,23 @@ TEST_F(x11_smoke, TheManagersFocusActivatesOurWindows) {
   EXPECT_TRUE(pump_until([&] { return window_get_active() == 0; }));
 }
 
+// A message box's modal loop on a server: the key that answers it comes
+// through X while the loop waits.
+TEST_F(x11_smoke, AMessageBoxIsAnsweredFromTheServer) {
+  static std::function<void()> tick;
+  int ticks = 0;
+  tick = [&] {
+    Hwnd box = window_find(DIALOG_CLASS, "");
+    if (!box) return;
+    if (++ticks == 3) key(xwin(box), XK_Return, 0);
+    if (ticks > 100) msg_post(box, WM_COMMAND, IDCANCEL, 0);  // never hang
+  };
+  uint16_t timer = timer_set(0, 0, 50, [](Hwnd, uint32_t, uint16_t, uint32_t) { tick(); });
+  EXPECT_EQ(message_box(0, "X11", "Smoke", MB_OKCANCEL | MB_ICONASTERISK), IDOK);
+  timer_kill(0, timer);
+  EXPECT_LT(ticks, 100);
+}
+
 // A server that goes away ends the program's wait instead of the process.
 TEST(x11_server, LosingTheServerEndsTheWait) {
   std::string exe = find_xvfb();
@@ -407,8 +425,7 @@ TEST(x11_pixels, EachVisualLayoutGetsItsChannelsWhereItsMasksSay) {
   for (const Case& c : cases) EXPECT_EQ(x11_pixel(c.f, c.rgb), c.want) << std::hex << c.rgb;
 }
 
-TEST(x11_text, AnsiTextAndKeysymsCrossTheEdgeIntact) {
-  EXPECT_EQ(x11_ansi_to_utf8("d\xE9mo \x80 \x93ok\x94"), "d\xC3\xA9mo \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D");
+TEST(x11_text, KeysymsCrossTheEdgeIntact) {
   EXPECT_EQ(x11_keysym_to_ansi(XK_eacute), 0xE9);
   EXPECT_EQ(x11_keysym_to_ansi(XK_EuroSign), 0x80);
   EXPECT_EQ(x11_keysym_to_ansi(0x1000153), 0x9C);  // oe ligature, as Unicode

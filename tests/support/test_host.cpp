@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/errors.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "library/library.h"
 
@@ -42,16 +40,9 @@ int test_start(TestHost& host, std::vector<std::string> options) {
   if (::chdir(test_directory().c_str()) != 0) std::abort();
   std::ofstream(test_directory() + "/init.zub", std::ios::binary) << host.init_text;
   interp_reset();
-  interp.host = &host;
-  library_boot_register();
   std::vector<const char*> words{"zubw"};
   for (const std::string& o : options) words.push_back(o.c_str());
-  try {
-    toplevel_catch([&] { main_init(static_cast<int>(words.size()), words.data()); });
-  } catch (const ProgramExit& e) {
-    return e.status;
-  }
-  return -1;
+  return zub_start(host, static_cast<int>(words.size()), words.data());
 }
 
 void TestHost::set_input(std::string_view text) {

@@ -1,6 +1,7 @@
 // Runs a transcript: a file of cases, each a block of Zub text and the exact
-// output it must produce. Each case is one evaluate-selection request in one
-// interpreter per file; the collector's lines are kept out of the output.
+// output it must produce. Each request of a case is one evaluate-selection
+// request, all in one interpreter per file; the collector's lines are kept
+// out of the output.
 //
 // Format (UTF-8; characters up to U+00FF become the bytes Zub sees):
 //   === name              starts a case; lines before the first case are notes
@@ -8,6 +9,19 @@
 //   ---                   the output follows
 //   expected output
 //   \ no newline          (last line, optional) the output ends without a newline
+// A line holding only ;;-- splits a case into several requests, so that a
+// table of cases that each end in an error can be one case. The output is
+// then split the same way: one block per request, in the order of the
+// requests, each block its request's whole output (an empty block for a
+// request that writes nothing); "\ no newline" ends the block it closes.
+//   === name
+//   (car 1)
+//   ;;--
+//   (cdr 1)
+//   ---
+//   output of (car 1)
+//   ;;--
+//   output of (cdr 1)
 // Trailing blank lines of a block are not part of it. A CR in the output is
 // written ^M (the console hands each line end to the reader as a CR).
 #include <cstdio>
@@ -24,12 +38,20 @@
 
 namespace {
 
+constexpr const char* kRequestSeparator = ";;--";
+
+struct Block {
+  explicit Block(int first = 0) : line(first) {}
+  int line;  // of its first line
+  std::vector<std::string> lines;
+  bool newline_at_end = true;
+};
+
 struct Case {
   std::string name;
   int line = 0;  // of its === line
-  std::vector<std::string> input;
-  std::vector<std::string> expected;
-  bool newline_at_end = true;
+  std::vector<Block> requests;
+  std::vector<Block> outputs;
 };
 
 void trim_blank_tail(std::vector<std::string>& lines) {
@@ -43,21 +65,27 @@ std::vector<Case> parse(std::istream& in) {
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("=== ", 0) == 0 || line == "===") {
-      cases.push_back(Case{line.size() > 4 ? line.substr(4) : "", number, {}, {}, true});
+      cases.push_back(Case{line.size() > 4 ? line.substr(4) : "", number, {Block(number + 1)}, {}});
       in_output = false;
-    } else if (cases.empty()) {
       continue;
-    } else if (!in_output && line == "---") {
+    }
+    if (cases.empty()) continue;
+    std::vector<Block>& blocks = in_output ? cases.back().outputs : cases.back().requests;
+    if (!in_output && line == "---") {
       in_output = true;
+      cases.back().outputs.push_back(Block(number + 1));
+    } else if (line == kRequestSeparator) {
+      blocks.push_back(Block(number + 1));
     } else if (in_output && line == "\\ no newline") {
-      cases.back().newline_at_end = false;
+      blocks.back().newline_at_end = false;
     } else {
-      (in_output ? cases.back().expected : cases.back().input).push_back(line);
+      blocks.back().lines.push_back(line);
     }
   }
   for (Case& c : cases) {
-    trim_blank_tail(c.input);
-    trim_blank_tail(c.expected);
+    if (c.outputs.empty()) c.outputs.push_back(Block(c.line));  // no output at all
+    for (Block& b : c.requests) trim_blank_tail(b.lines);
+    for (Block& b : c.outputs) trim_blank_tail(b.lines);
   }
   return cases;
 }
@@ -120,6 +148,32 @@ void show_diff(const std::string& expected, const std::string& actual) {
     std::cout << " (the output " << (actual.back() == '\n' ? "ends" : "does not end") << " with a newline)\n";
 }
 
+// Runs every request of the case; reports each one whose output differs.
+bool case_passes(TestHost& host, const char* file, const Case& c) {
+  bool passes = true;
+  size_t outputs = c.outputs.size();
+  if (outputs != c.requests.size()) {
+    std::cout << file << ":" << c.line << ": case \"" << c.name << "\" has " << c.requests.size()
+              << " requests but " << outputs << " outputs\n";
+    passes = false;
+  }
+  for (size_t i = 0; i < c.requests.size(); ++i) {
+    const Block& request = c.requests[i];
+    const Block none;
+    const Block& output = i < outputs ? c.outputs[i] : none;
+    std::string input = transcript_from_utf8(join(request.lines, false));
+    std::string expected = transcript_from_utf8(join(output.lines, output.newline_at_end));
+    std::string actual = transcript_show_cr(transcript_evaluate(host, input));
+    if (actual == expected) continue;
+    passes = false;
+    std::cout << file << ":" << c.line << ": case \"" << c.name << "\"";
+    if (c.requests.size() > 1) std::cout << ", request " << i + 1 << " (line " << request.line << ")";
+    std::cout << " differs (- expected, + actual):\n";
+    show_diff(expected, actual);
+  }
+  return passes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,13 +195,7 @@ int main(int argc, char** argv) {
   }
   int failures = 0;
   for (const Case& c : cases) {
-    std::string input = transcript_from_utf8(join(c.input, false));
-    std::string expected = transcript_from_utf8(join(c.expected, c.newline_at_end));
-    std::string actual = transcript_show_cr(transcript_evaluate(host, input));
-    if (actual == expected) continue;
-    ++failures;
-    std::cout << argv[1] << ":" << c.line << ": case \"" << c.name << "\" differs (- expected, + actual):\n";
-    show_diff(expected, actual);
+    if (!case_passes(host, argv[1], c)) ++failures;
   }
   std::cout << argv[1] << ": " << cases.size() - failures << " of " << cases.size() << " cases pass\n";
   return failures == 0 ? 0 : 1;

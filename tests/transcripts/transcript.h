@@ -15,7 +15,7 @@ int transcript_start(TestHost& host);
 // without the collector's lines.
 std::string transcript_evaluate(TestHost& host, std::string_view text);
 
-// UTF-8 to the bytes of the interpreter (characters up to U+00FF become one
-// byte; anything else is kept as it is), and back.
+// UTF-8 to the bytes of the interpreter (Windows ANSI; a character the code
+// page lacks becomes '?'), and back.
 std::string transcript_from_utf8(std::string_view text);
 std::string transcript_to_utf8(std::string_view bytes);

@@ -13,15 +13,6 @@
 
 namespace {
 
-TEST(ErrorMessages, TableEnds) {
-  EXPECT_STREQ(ErrorMessage[kErrDataStackEmpty], "pile de donnee vide");
-  EXPECT_STREQ(ErrorMessage[kErrNotList], "ce n'est pas une liste");
-  EXPECT_STREQ(ErrorMessage[kErrBadField], "champ invalide");
-  EXPECT_STREQ(ErrorMessage[kErrBadMode], "erreur de mode");
-  EXPECT_EQ(kErrBadMode, 46);
-  for (int i = 0; i < kErrorMessageCount; ++i) EXPECT_NE(ErrorMessage[i], nullptr) << i;
-}
-
 TEST_F(Started, ErrorWarningAndInformationLines) {
   Value sym = symbol_intern("car");
   EXPECT_FALSE(run([&] { error_signal(sym, ErrorMessage[kErrNotList], make_small(5)); }));

@@ -4,7 +4,7 @@
 
 #include "core/gc.h"
 #include "core/procs.h"
-#include "core/stack.h"
+#include "core/native_stack.h"
 #include "tests/unit/eval_fixture.h"
 
 namespace evaltest {
@@ -285,7 +285,7 @@ TEST_F(Eval, GenericFunctions) {
 }
 
 Value cc_args(Value a, Value b, Value env) { return list(a, b, env); }
-Value cc_rest(Value) { return data_pop_args(); }
+Value cc_rest(NativeSelf) { return data_pop_args(); }
 
 TEST_F(Eval, NativeClosures) {
   Value cc = nil;

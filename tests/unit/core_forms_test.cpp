@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/procs.h"
+#include "core/register.h"
 #include "tests/unit/eval_fixture.h"
 
 namespace evaltest {
@@ -167,7 +168,7 @@ TEST_F(Forms, ThrowRestoresWhatItsCatchSaved) {
   EXPECT_EQ(interp.return_top, 0);
   EXPECT_EQ(interp.catch_chain, nullptr);
 
-  ASSERT_TRUE(run([] { subr_register("tclobber", kSubr0, native_erase(t_clobber)); }));
+  ASSERT_TRUE(run([] { register_builtin(NATIVE_ROW("tclobber", kSubr0, t_clobber)); }));
   Value env = nil, proc = nil, r = nil;
   ASSERT_TRUE(run([&] {
     data_push(make_small(1));

@@ -102,12 +102,11 @@ TEST_F(Gc, EachCollectionWritesItsLinesInOrder) {
 }
 
 TEST_F(Gc, CollectionFreeingNoBodyKeepsTheTop) {
+  if (stress_from_env()) GTEST_SKIP() << "the stress modes change the layout between the collections";
   collect();
   uint32_t top = interp.zone_top;
   collect();
-  if (!(interp.gc_modes & kGcMoveAll)) {
-    EXPECT_EQ(interp.zone_top, top);
-  }
+  EXPECT_EQ(interp.zone_top, top);
 }
 
 // A live body beyond a page end slides back into the room a dead one left.

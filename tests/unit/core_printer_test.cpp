@@ -5,6 +5,7 @@
 
 #include "core/gc.h"
 #include "core/procs.h"
+#include "core/register.h"
 #include "tests/unit/eval_fixture.h"
 
 namespace evaltest {
@@ -87,7 +88,7 @@ TEST_F(Printer, ObjectsPrintThemselves) {
   ev(list("define", "sq", q(f)));
   EXPECT_EQ(printed(f), "#<a Closure : sq>");
 
-  ASSERT_TRUE(run([&] { method_register(cls, "prin", kSubr2, native_erase(point_prin)); }));
+  ASSERT_TRUE(run([&] { register_method(cls, NATIVE_ROW("prin", kSubr2, point_prin)); }));
   EXPECT_EQ(printed(list(obj, obj)), "(<pt buffer> <pt buffer>)");
   ASSERT_TRUE(run([&] { printer_print_line(obj); }));
   EXPECT_EQ(host.take(), "<pt port>\n");

@@ -14,6 +14,7 @@
 #include "core/memory.h"
 #include "core/printer.h"
 #include "core/procs.h"
+#include "core/register.h"
 #include "core/symbols.h"
 #include "core/symkinds.h"
 #include "core/vm.h"
@@ -74,7 +75,7 @@ class Vm : public Started {
  protected:
   void SetUp() override {
     Started::SetUp();
-    subr_register("tprobe", kSubr0, native_erase(t_probe));
+    register_builtin(NATIVE_ROW("tprobe", kSubr0, t_probe));
     // (deep n): 0 FENTRY 1 deep  3 LOCAL1 LIT0 EQ IFNIL 5  8 LIT0 CALL_PROC tprobe RETURN_PROC
     //           12 LOCAL1 MINUS1 LIT1 CALL_PROC deep RETURN_PROC
     compiled("deep", cons(symbol_intern("n"), nil),

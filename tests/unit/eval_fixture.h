@@ -13,6 +13,7 @@
 #include "core/forms.h"
 #include "core/memory.h"
 #include "core/printer.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "tests/support/fixture.h"
@@ -65,8 +66,8 @@ inline Value t_mul(Value a, Value b) { return make_small(small(a) * small(b)); }
 inline Value t_eq(Value a, Value b) { return a == b ? interp.sym_true : nil; }
 inline Value t_less(Value a, Value b) { return small(a) < small(b) ? interp.sym_true : nil; }
 inline Value t_three(Value a, Value b, Value c) { return list(a, b, c); }
-inline Value t_list(Value) { return data_pop_args(); }
-inline Value t_add(Value) {
+inline Value t_list(NativeSelf) { return data_pop_args(); }
+inline Value t_add(NativeSelf) {
   int sum = 0;
   for (Value l = data_pop_args(); is_pair(l); l = cdr(l)) sum += small(car(l));
   return make_small(sum);
@@ -85,23 +86,16 @@ class Evaluating : public Started {
  protected:
   void SetUp() override {
     Started::SetUp();
-    eval_init();
-    forms_init();
-    control_init();
     calls().clear();
-    const struct {
-      const char* name;
-      SubrKind kind;
-      NativeFn fn;
-    } rows[] = {
-        {"tlog", kSubr1, native_erase(t_log)},   {"tcar", kSubr1, native_erase(t_car)},
-        {"tcdr", kSubr1, native_erase(t_cdr)},
-        {"tcons", kSubr2, native_erase(t_cons)}, {"t-", kSubr2, native_erase(t_sub)},
-        {"t*", kSubr2, native_erase(t_mul)},     {"t=", kSubr2, native_erase(t_eq)},
-        {"t<", kSubr2, native_erase(t_less)},    {"t3", kSubr3, native_erase(t_three)},
-        {"tlist", kSubrN, native_erase(t_list)}, {"t+", kSubrN, native_erase(t_add)},
+    const NativeRow rows[] = {
+        NATIVE_ROW("tlog", kSubr1, t_log),   NATIVE_ROW("tcar", kSubr1, t_car),
+        NATIVE_ROW("tcdr", kSubr1, t_cdr),
+        NATIVE_ROW("tcons", kSubr2, t_cons), NATIVE_ROW("t-", kSubr2, t_sub),
+        NATIVE_ROW("t*", kSubr2, t_mul),     NATIVE_ROW("t=", kSubr2, t_eq),
+        NATIVE_ROW("t<", kSubr2, t_less),    NATIVE_ROW("t3", kSubr3, t_three),
+        NATIVE_ROW("tlist", kSubrN, t_list), NATIVE_ROW("t+", kSubrN, t_add),
     };
-    for (const auto& r : rows) subr_register(r.name, r.kind, r.fn);
+    register_builtins(rows);
     host.take();
   }
 

@@ -5,6 +5,7 @@
 
 #include "core/classes.h"
 #include "core/printer.h"
+#include "core/register.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "tests/support/fixture.h"
@@ -25,7 +26,7 @@ class LibStringPrint : public Started {
     g_print_for_read = nil;
     ASSERT_TRUE(run([] {
       symbol_intern("print-for-read");
-      subr_register("system-property", kSubr1, native_erase(stub_system_property));
+      register_builtin(NATIVE_ROW("system-property", kSubr1, stub_system_property));
     }));
   }
 };

@@ -5,10 +5,10 @@
 
 // Records the thread's stack: its base (highest address) for the collector's
 // scan and its usable limit for the overflow checks.
-void stack_bounds_init();
+void native_stack_init();
 
 // Room kept below the limit for the error path.
-inline constexpr uintptr_t kStackMargin = 256 * 1024;
+inline constexpr uintptr_t kNativeStackMargin = 256 * 1024;
 
 // Whether the native stack is nearly exhausted.
-bool stack_low();
+bool native_stack_low();

@@ -1,10 +1,10 @@
-#include "core/stack.h"
+#include "core/native_stack.h"
 
 #include <pthread.h>
 
 #include "core/state.h"
 
-void stack_bounds_init() {
+void native_stack_init() {
   pthread_attr_t attr;
   void* addr = nullptr;
   size_t size = 0;
@@ -16,15 +16,15 @@ void stack_bounds_init() {
   if (addr == nullptr || size == 0) {
     // Unknown bounds: assume a small stack around the current frame.
     interp.cstack_base = here + 64 * 1024;
-    interp.cstack_limit = here - 1024 * 1024 + kStackMargin;
+    interp.cstack_limit = here - 1024 * 1024 + kNativeStackMargin;
     return;
   }
   uintptr_t lo = reinterpret_cast<uintptr_t>(addr);
   interp.cstack_base = lo + size;
-  interp.cstack_limit = lo + kStackMargin;
+  interp.cstack_limit = lo + kNativeStackMargin;
 }
 
-bool stack_low() {
+bool native_stack_low() {
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   return interp.cstack_limit != 0 && here < interp.cstack_limit;
 }
