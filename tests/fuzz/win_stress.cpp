@@ -7,7 +7,8 @@
 // live window under a dead parent) or an exception is a failure. The seed
 // and the step are printed, so a failure can be run again exactly.
 //
-//   win_stress [--seconds N] [--seed S] [--random]
+//   win_stress [--seconds N] [--seed S] [--random] [--controls]
+// (--controls makes the system's control classes among the windows too).
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +18,32 @@
 #include <vector>
 #include <chrono>
 
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 using namespace plat;
 
 namespace {
 
 std::mt19937_64 rng;
+bool with_controls = false;
 std::vector<Hwnd> handles;  // every handle made, live or not
 int depth = 0;              // stress actions under way inside window procedures
 long step = 0;
+uint64_t current_round = 0;
+
+// A sanitizer report ends the process: it names the round to run again.
+void stress_on_death() {
+  std::fprintf(stderr, "win_stress: failed in round seed %llu (run again with --seed %llu%s)\n",
+               static_cast<unsigned long long>(current_round), static_cast<unsigned long long>(current_round),
+               with_controls ? " --controls" : "");
+}
 
 int pick(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
 bool chance(int percent) { return pick(100) < percent; }
@@ -75,6 +90,14 @@ const uint32_t kMessages[] = {WM_USER,      WM_USER + 1,  WM_PAINT,      WM_CLOS
                               WM_SETCURSOR, WM_ERASEBKGND, WM_CANCELMODE, WM_NCLBUTTONDOWN, WM_GETTEXTLENGTH};
 
 void act();
+LResult stress_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp);
+
+// A message for the window; the controls' own messages (from WM_USER on)
+// carry pointers, so only the stress's classes get those.
+uint32_t message_for(Hwnd h) {
+  uint32_t m = kMessages[pick(std::size(kMessages))];
+  return m >= WM_USER && window_get_proc(h) != stress_proc ? WM_PAINT : m;
+}
 
 // A timer procedure that acts too, destroying its window now and then.
 void stress_timer(Hwnd h, uint32_t, uint16_t, uint32_t) {
@@ -88,7 +111,11 @@ void stress_timer(Hwnd h, uint32_t, uint16_t, uint32_t) {
 void stress_create() {
   uint32_t s = style();
   Hwnd parent = (s & WS_CHILD) || chance(30) ? any_handle() : 0;
-  const char* cls = chance(50) ? "Stress" : "StressB";
+  // The stress's own classes, and with --controls the system's controls too.
+  const char* const classes[] = {"Stress", "StressB", "Stress", "StressB", "BUTTON", "EDIT", "LISTBOX",
+                                 "SCROLLBAR", "STATIC"};
+  const char* cls = classes[pick(with_controls ? std::size(classes) : 4)];
+  if (cls[0] != 'S' || cls[1] != 't') s = (s & 0xFFFF0000u) | static_cast<uint32_t>(pick(0x10000));
   Hwnd h = window_create(cls, std::string(static_cast<size_t>(pick(3) * 40), 'x'), s, coord(), coord(), coord(),
                          coord(), parent, static_cast<uint32_t>(pick(5)));
   if (h) handles.push_back(h);
@@ -157,15 +184,15 @@ void stress_bitmap() {
 void act() {
   ++step;
   Hwnd h = chance(70) ? live_handle() : any_handle();
-  switch (pick(27)) {
+  switch (pick(28)) {
     case 0: case 1: case 2: stress_create(); break;
     case 3: case 4: window_destroy(h); break;
     case 5: window_move(h, coord(), coord(), coord(), coord(), chance(50)); break;
     case 6: window_set_pos(h, any_handle(), coord(), coord(), coord(), coord(), static_cast<unsigned>(rng() & 0x3FF)); break;
     case 7: window_show(h, pick(11)); break;
     case 8: window_set_parent(h, any_handle()); break;
-    case 9: msg_send(h, kMessages[pick(std::size(kMessages))], static_cast<WParam>(rng()), static_cast<LParam>(rng())); break;
-    case 10: msg_post(h, kMessages[pick(std::size(kMessages))], static_cast<WParam>(rng()), static_cast<LParam>(rng())); break;
+    case 9: msg_send(h, message_for(h), static_cast<WParam>(rng()), static_cast<LParam>(rng())); break;
+    case 10: msg_post(h, message_for(h), static_cast<WParam>(rng()), static_cast<LParam>(rng())); break;
     case 11: {
       Rect r = rect();
       window_scroll(h, coord(), coord(), chance(50) ? &r : nullptr);
@@ -211,6 +238,12 @@ void act() {
       window_children(h);
       break;
     }
+    case 26: {
+      int bar = pick(3);
+      scroll_set_range(h, bar, coord(), coord(), chance(50));
+      scroll_set_pos(h, bar, coord(), chance(50));
+      break;
+    }
     case 25: timer_set(h, static_cast<uint16_t>(pick(4)), static_cast<uint32_t>(pick(50)), stress_timer); break;
     default:
       if (depth == 0) {
@@ -245,6 +278,16 @@ LResult stress_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
     return 0;
   }
   return window_def_proc(h, msg, wp, lp);
+}
+
+// A menu or dialog loop started by the stress: a few random keys and clicks,
+// then Escape until it ends.
+void stress_respond(Hwnd) {
+  for (int i = pick(3); i > 0; --i) {
+    if (chance(50)) headless_click({coord(), coord()}, pick(3));
+    else headless_key_press(static_cast<uint16_t>(pick(256)), static_cast<unsigned>(pick(8)));
+  }
+  for (int i = 0; i < 6; ++i) headless_key_press(0x1B);
 }
 
 void register_classes() {
@@ -288,20 +331,26 @@ int main(int argc, char** argv) {
     if (a == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
     else if (a == "--seed" && i + 1 < argc) seed = std::stoull(argv[++i]);
     else if (a == "--random") seed = std::random_device{}() * 6364136223846793005ull + 1;
+    else if (a == "--controls") with_controls = true;
     else {
-      std::fprintf(stderr, "usage: win_stress [--seconds N] [--seed S] [--random]\n");
+      std::fprintf(stderr, "usage: win_stress [--seconds N] [--seed S] [--random] [--controls]\n");
       return 2;
     }
   }
   std::printf("win_stress: seed %llu, %.0f s\n", static_cast<unsigned long long>(seed), seconds);
   std::fflush(stdout);
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-  long rounds = 0;
+  long rounds = 0, stalls = 0;
   // Each round starts afresh from a seed of its own, so that one can be run alone.
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(stress_on_death);
+#endif
   for (uint64_t round = seed; std::chrono::steady_clock::now() < end; ++round, ++rounds) {
+    current_round = round;
     rng.seed(round);
     handles.clear();
     headless_init();
+    headless_set_modal_responder(stress_respond);
     register_classes();
     try {
       for (int i = 0; i < 400; ++i) {
@@ -313,11 +362,17 @@ int main(int argc, char** argv) {
         }
       }
       window_system_reset();
+    } catch (const PlatformStall&) {
+      // A loop the responder's input did not end waits for more: the round ends.
+      ++stalls;
+      depth = 0;
+      window_system_reset();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "win_stress: round seed %llu: %s\n", static_cast<unsigned long long>(round), e.what());
       return 1;
     }
   }
-  std::printf("win_stress: %ld rounds, %ld actions, no failure\n", rounds, step);
+  std::printf("win_stress: %ld rounds (%ld ended by a stalled modal loop), %ld actions, no failure\n", rounds, stalls,
+              step);
   return 0;
 }
