@@ -71,6 +71,25 @@ TEST_F(win_limits, AWindowDestroyedWhileItIsHiddenOrDisabledIsNotUsedAgain) {
   }
 }
 
+// A control asks its parent for its colours as it paints; a parent that
+// destroys it then must not leave it painting from freed state.
+TEST_F(win_limits, AControlDestroyedWhileItAsksForItsColoursStopsPainting) {
+  Hwnd t = top();
+  Hwnd list = window_create("LISTBOX", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, t, 5);
+  ASSERT_NE(list, 0u);
+  std::string item = "un";
+  msg_send(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(item.c_str()));
+  headless_pump();
+  hooks()[t] = [&](Hwnd, uint32_t msg, WParam, LParam lp, LResult*) {
+    if (msg == WM_CTLCOLOR && static_cast<Hwnd>(lp & 0xFFFF) == list) window_destroy(list);
+    return false;
+  };
+  window_invalidate(list, nullptr, true);
+  headless_pump();
+  EXPECT_FALSE(window_is(list));
+  EXPECT_EQ(window_live_count(), 1);
+}
+
 TEST_F(win_limits, AStyleChangeKeepsTheKindOfWindow) {
   Hwnd t = top();
   Hwnd c = child(t, {0, 0, 20, 20});
