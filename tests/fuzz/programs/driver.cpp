@@ -114,6 +114,7 @@ int child_run(const Program& p, bool show, int timeout) {
   SandboxSnapshot before = sandbox_snapshot();
   for (size_t i = 0; i < p.requests.size(); ++i) {
     std::string out;
+    if (!show) std::fprintf(stderr, "FUZZ-REQUEST: %zu\n", i);  // where a crash or a hang happened
     try {
       watchdog_arm(true);
       out = transcript_evaluate(host, p.requests[i]);
@@ -208,8 +209,15 @@ std::string outcome(int status, bool timed_out, const std::string& log) {
   return signature_of(log, status);
 }
 
+// The last request a child's log says it started; -1 when it says none.
+long last_request(const std::string& log) {
+  size_t at = log.rfind("FUZZ-REQUEST: ");
+  return at == std::string::npos ? -1 : std::stol(log.substr(at + 14));
+}
+
 // Runs one program to its end and answers its failure, empty when it passed.
-std::string run_once(const Program& p, const std::string& dir, int timeout) {
+// `reached` gets the last request it started.
+std::string run_once(const Program& p, const std::string& dir, int timeout, long* reached = nullptr) {
   pid_t pid = spawn(dir, [&] { return child_run(p, false, timeout); });
   auto deadline = std::chrono::steady_clock::now() + program_time_limit(p, timeout);
   int status = 0;
@@ -224,7 +232,9 @@ std::string run_once(const Program& p, const std::string& dir, int timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::string result = outcome(status, timed_out, read_all(dir + ".log"));
+  std::string log = read_all(dir + ".log");
+  std::string result = outcome(status, timed_out, log);
+  if (reached) *reached = last_request(log);
   fs::remove_all(dir);
   fs::remove(dir + ".log");
   return result;
@@ -257,6 +267,14 @@ Program minimise_lines(Program best, const std::string& signature, const std::st
 // halving their size, until no single request can go; then the lines.
 Program minimise(const Program& p, const std::string& signature, const std::string& dir, int timeout) {
   Program best = p;
+  // A crash or a hang comes in the request that ran last: what follows it goes first.
+  long reached = -1;
+  if (signature_same(run_once(best, dir, timeout, &reached), signature) && reached >= 0 &&
+      reached + 1 < static_cast<long>(best.requests.size())) {
+    Program cut = best;
+    cut.requests.resize(static_cast<size_t>(reached) + 1);
+    if (signature_same(run_once(cut, dir, timeout), signature)) best = cut;
+  }
   for (size_t chunk = std::max<size_t>(1, best.requests.size() / 2); chunk >= 1; chunk /= 2) {
     for (size_t at = 0; at < best.requests.size();) {
       Program trial = best;
