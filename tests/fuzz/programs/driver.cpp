@@ -306,25 +306,46 @@ std::string slug(const std::string& signature) {
 struct Findings {
   std::map<std::string, int> counts;  // signature -> programs that failed so
   std::map<std::string, std::string> files;
+  std::vector<std::pair<std::string, Program>> pending;  // new causes, with the first program of each
 };
 
-void keep(const Options& o, const std::string& signature, const Program& p, const std::string& work, Findings& f) {
+void keep(const Options& o, const std::string& signature, const Program& p, Findings& f) {
   if (f.counts[signature]++ > 0) return;
   fs::create_directories(o.out);
   std::string path = o.out + "/" + slug(signature) + ".zub";
   f.files[signature] = path;
-  if (fs::exists(path)) {
-    std::printf("FAIL %s\n     known, kept in %s\n", signature.c_str(), path.c_str());
-    std::fflush(stdout);
-    return;
-  }
-  Program small = minimise(p, signature, work + "/min", o.timeout);
   // A cause kept by an earlier run keeps its first reproducer.
-  std::ofstream(path, std::ios::binary) << program_write(small, "program_fuzz failure: " + signature);
-  f.files[signature] = path;
-  std::printf("FAIL %s\n     kept %s (%zu of %zu requests)\n", signature.c_str(), path.c_str(),
-              small.requests.size(), p.requests.size());
+  bool known = fs::exists(path);
+  std::printf("FAIL %s\n     %s %s\n", signature.c_str(), known ? "known, kept in" : "new, to keep in", path.c_str());
   std::fflush(stdout);
+  if (!known) f.pending.push_back({signature, p});
+}
+
+// The new causes are minimised once the run's time is over, several at a
+// time, each in a process of its own with a directory of its own.
+void minimise_pending(const Options& o, const std::string& work, const Findings& f) {
+  size_t next = 0;
+  int running = 0;
+  while (next < f.pending.size() || running > 0) {
+    if (next < f.pending.size() && running < o.jobs) {
+      const auto& [signature, program] = f.pending[next];
+      std::string path = f.files.at(signature), dir = work + "/min" + std::to_string(next);
+      ++next;
+      std::fflush(nullptr);
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        Program small = minimise(program, signature, dir, o.timeout);
+        std::ofstream(path, std::ios::binary) << program_write(small, "program_fuzz failure: " + signature);
+        std::printf("kept %s (%zu of %zu requests)\n", path.c_str(), small.requests.size(), program.requests.size());
+        std::fflush(stdout);
+        _exit(0);
+      }
+      if (pid > 0) ++running;
+      continue;
+    }
+    int st = 0;
+    if (::wait(&st) > 0) --running;
+  }
 }
 
 int fuzz(const Options& o, const std::string& self_work) {
@@ -372,7 +393,7 @@ int fuzz(const Options& o, const std::string& self_work) {
         fs::remove(job.dir + ".log");
         job.pid = -1;
         ++finished;
-        if (!sig.empty()) keep(o, sig, job.program, work, found);
+        if (!sig.empty()) keep(o, sig, job.program, found);
       } else if (now > job.deadline) {
         ::kill(-job.pid, job.timed_out ? SIGKILL : SIGABRT);
         job.timed_out = true;
@@ -382,6 +403,7 @@ int fuzz(const Options& o, const std::string& self_work) {
     if (!busy && !more) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  minimise_pending(o, work, found);
   int failed = 0;
   for (const auto& [sig, n] : found.counts) failed += n;
   std::printf("program_fuzz: %ld programs, %d failed, %zu distinct causes\n", finished, failed, found.counts.size());
