@@ -54,6 +54,9 @@ void headless_wm_move(Hwnd top, Point frame_position);
 void headless_wm_resize(Hwnd top, int width, int height);
 void headless_wm_close(Hwnd top);
 void headless_wm_focus(Hwnd top);  // 0: the focus went to another program
+void headless_wm_restore(Hwnd top);  // the user brings a minimised window back
+// Another program's files let go at a screen point.
+void headless_drop_files(Point screen, const std::vector<std::string>& paths);
 
 // ---- The clock.
 uint32_t headless_clock();
@@ -65,6 +68,7 @@ void headless_set_wait_limit(uint32_t ms);
 // ---- What the program asked of the machine.
 const std::vector<unsigned>& headless_beeps();
 const std::vector<int>& headless_cursors();  // each change of shape, in order
+const std::vector<bool>& headless_pointer_grabs();  // each grab and its end, in order
 void headless_clear_records();
 
 // ---- Modal loops: the responder is called as each one starts, with the

@@ -1,101 +1,117 @@
-// The demo's second window: one control of each kind and state, and the
-// window's own two scroll bars, which follow their arrows, shaft and thumb.
+// The demo's second window: one control of each kind and state, as
+// framework objects, and the window's own two scroll bars, which follow
+// their arrows, shaft and thumb.
 #include <cstdio>
 #include <string>
 
-#include "platform/controls.h"
 #include "platform/demo/demo.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
 
 using namespace plat;
 
 namespace {
 
 constexpr uint16_t kStatus = 99;
+constexpr int kLine = 1, kPage = 10;
+constexpr uint16_t kFirstOption = 5, kLastOption = 8;
 
-void say(Hwnd h, const std::string& text) {
-  window_set_text(window_child_by_id(h, kStatus), text);
-}
+class Options : public TGroupBox {
+ public:
+  using TGroupBox::TGroupBox;
+  void SelectionChanged(int id) override;
+};
 
-// The owner moves its bars: a line is 1, a page 10.
-void on_scroll(Hwnd h, int bar, WParam code, LParam lp) {
-  Hwnd ctl = lparam_hi(lp);
-  Hwnd target = ctl ? ctl : h;
-  int which = ctl ? SB_CTL : bar;
-  int pos = scroll_get_pos(target, which);
-  switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= 10; break;
-    case SB_PAGEDOWN: pos += 10; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = static_cast<int16_t>(lparam_lo(lp)); break;
-    default: return;
+class ControlsWindow : public TWindow {
+ public:
+  explicit ControlsWindow(TWindowsObject* owner) : TWindow(owner, "Zub - contr\xF4les") {
+    Attr.Style = WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE;
+    Attr.X = 560, Attr.Y = 300, Attr.W = 440, Attr.H = 400;
+    new TButton(this, 1, "&Bouton", 10, 10, 90, 26, false);
+    new TButton(this, 2, "&D\xE9" "faut", 110, 10, 90, 26, true);
+    auto* off = new TButton(this, 3, "Inactif", 210, 10, 90, 26, false);
+    off->Attr.Style |= WS_DISABLED;
+    auto* group = new Options(this, 4, "&Options", 10, 46, 190, 130);
+    check = new TCheckBox(this, 5, "&Case \xE0 cocher", 20, 66, 170, 20, group);
+    auto* three = new TCheckBox(this, 6, "&Trois \xE9tats", 20, 88, 170, 20, group);
+    three->Attr.Style = (three->Attr.Style & ~0x0Fu) | BS_AUTO3STATE;
+    radio = new TRadioButton(this, 7, "&Premier", 20, 110, 170, 20, group);
+    radio->Attr.Style |= WS_GROUP | WS_TABSTOP;
+    new TRadioButton(this, 8, "&Second", 20, 132, 170, 20, group);
+    new TStatic(this, 9, "Texte &statique sur deux lignes, coup\xE9 aux espaces", 210, 50, 180, 40, 0);
+    auto* centred = new TStatic(this, 10, "Centr\xE9", 210, 95, 180, 16, 0);
+    centred->Attr.Style |= SS_CENTER;
+    bar = new TScrollBar(this, 11, 210, 120, 180, 17, true);
+    list = new TListBox(this, 12, 10, 186, 190, 94);
+    status = new TStatic(this, kStatus, "", 210, 186, 180, 16, 0);
   }
-  scroll_set_pos(target, which, pos, true);
-  char text[64];
-  std::snprintf(text, sizeof text, "Barre %s : %d", ctl ? "de contr\xF4le" : (bar == SB_VERT ? "verticale" : "horizontale"),
-                scroll_get_pos(target, which));
-  say(h, text);
-}
 
-LResult controls_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
-  switch (msg) {
-    case WM_COMMAND: {
-      if (lparam_hi(lp) != BN_CLICKED && lparam_hi(lp) != LBN_SELCHANGE) return 0;
-      std::string name = window_get_text(lparam_lo(lp));
-      say(h, "Clic : " + (name.empty() ? std::string("liste") : name));
-      return 0;
+  void SetupWindow() override {
+    TWindow::SetupWindow();
+    for (const char* s : {"Pomme", "Poire", "Abricot", "Cerise", "Figue", "Datte", "Kiwi", "Mangue"})
+      list->AddString(s);
+    list->SetSelIndex(2);
+    check->Check();
+    radio->Check();
+    bar->SetRange(0, 50);
+    bar->SetPosition(20);
+    scroll_set_pos(HWindow, SB_VERT, 30, true);
+    window_set_focus(check->HWindow);
+  }
+
+  void Say(const std::string& text) { status->SetText(text); }
+
+  // The bar control moves itself by its magnitudes; the window's own bars
+  // are moved here, a line 1, a page 10.
+  void Scroll(TMessage& msg) {
+    int which = msg.Message == WM_VSCROLL ? SB_VERT : SB_HORZ;
+    if (msg.LP_Hi()) {
+      Say("Barre de contr\xF4le : " + std::to_string(bar->GetPosition()));
+      return;
     }
-    case WM_VSCROLL:
-      on_scroll(h, SB_VERT, wp, lp);
-      return 0;
-    case WM_HSCROLL:
-      on_scroll(h, SB_HORZ, wp, lp);
-      return 0;
-    default:
-      return window_def_proc(h, msg, wp, lp);
+    int pos = scroll_get_pos(HWindow, which);
+    switch (msg.WParam) {
+      case SB_LINEUP: pos -= kLine; break;
+      case SB_LINEDOWN: pos += kLine; break;
+      case SB_PAGEUP: pos -= kPage; break;
+      case SB_PAGEDOWN: pos += kPage; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: pos = static_cast<int16_t>(msg.LP_Lo()); break;
+      default: return;
+    }
+    scroll_set_pos(HWindow, which, pos, true);
+    Say(std::string("Barre ") + (which == SB_VERT ? "verticale" : "horizontale") + " : " +
+        std::to_string(scroll_get_pos(HWindow, which)));
   }
-}
 
-Hwnd add(Hwnd parent, const char* cls, const char* text, uint32_t style, Rect r, uint16_t id) {
-  return window_create(cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.width(), r.height(), parent, id);
+  void DefChildProc(TMessage& msg) override {
+    uint16_t code = msg.LP_Hi(), id = static_cast<uint16_t>(msg.WParam);
+    if (code != BN_CLICKED && code != LBN_SELCHANGE) return TWindow::DefChildProc(msg);
+    if (code == BN_CLICKED && id >= kFirstOption && id <= kLastOption) return;  // the group says it
+    std::string name = window_get_text(msg.LP_Lo());
+    Say("Clic : " + (name.empty() ? std::string("liste") : name));
+  }
+
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+
+ private:
+  TCheckBox* check;
+  TRadioButton* radio;
+  TScrollBar* bar;
+  TListBox* list;
+  TStatic* status;
+};
+
+constexpr ResponseRow kControlsRows[] = {
+    OnMessage<&ControlsWindow::Scroll>(WM_VSCROLL),
+    OnMessage<&ControlsWindow::Scroll>(WM_HSCROLL),
+};
+const ResponseTable ControlsWindow::kResponses{&TWindow::kResponses, kControlsRows};
+
+void Options::SelectionChanged(int id) {
+  auto* w = static_cast<ControlsWindow*>(Parent);
+  w->Say("Choix : " + window_get_text(window_child_by_id(w->HWindow, static_cast<uint16_t>(id))));
 }
 
 }  // namespace
 
-Hwnd demo_controls_window() {
-  WndClass wc;
-  wc.proc = controls_proc;
-  wc.class_name = "ZubDemoControls";
-  wc.background = COLOR_WINDOW + 1;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  if (!wclass_register(wc)) return 0;
-  Hwnd h = window_create("ZubDemoControls", "Zub - contr\xF4les", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
-                         560, 300, 440, 400);
-  if (!h) return 0;
-  add(h, "BUTTON", "&Bouton", BS_PUSHBUTTON | WS_TABSTOP, {10, 10, 100, 36}, 1);
-  add(h, "BUTTON", "&D\xE9" "faut", BS_DEFPUSHBUTTON | WS_TABSTOP, {110, 10, 200, 36}, 2);
-  add(h, "BUTTON", "Inactif", BS_PUSHBUTTON | WS_DISABLED, {210, 10, 300, 36}, 3);
-  add(h, "BUTTON", "&Options", BS_GROUPBOX, {10, 46, 200, 176}, 4);
-  Hwnd check = add(h, "BUTTON", "&Case \xE0 cocher", BS_AUTOCHECKBOX | WS_TABSTOP, {20, 66, 190, 86}, 5);
-  add(h, "BUTTON", "&Trois \xE9tats", BS_AUTO3STATE, {20, 88, 190, 108}, 6);
-  Hwnd radio = add(h, "BUTTON", "&Premier", BS_AUTORADIOBUTTON | WS_GROUP, {20, 110, 190, 130}, 7);
-  add(h, "BUTTON", "&Second", BS_AUTORADIOBUTTON, {20, 132, 190, 152}, 8);
-  add(h, "STATIC", "Texte &statique sur deux lignes, coup\xE9 aux espaces", SS_LEFT, {210, 50, 390, 90}, 9);
-  add(h, "STATIC", "Centr\xE9", SS_CENTER, {210, 95, 390, 111}, 10);
-  Hwnd bar = add(h, "SCROLLBAR", "", SBS_HORZ, {210, 120, 390, 137}, 11);
-  Hwnd list = add(h, "LISTBOX", "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER, {10, 186, 200, 280}, 12);
-  add(h, "STATIC", "", SS_LEFT, {210, 186, 390, 202}, kStatus);
-  for (const char* s : {"Pomme", "Poire", "Abricot", "Cerise", "Figue", "Datte", "Kiwi", "Mangue"})
-    msg_send(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(s));
-  msg_send(list, LB_SETCURSEL, 2);
-  msg_send(check, BM_SETCHECK, 1);
-  msg_send(radio, BM_SETCHECK, 1);
-  scroll_set_range(bar, SB_CTL, 0, 50, true);
-  scroll_set_pos(bar, SB_CTL, 20, true);
-  scroll_set_pos(h, SB_VERT, 30, true);
-  window_set_focus(check);
-  return h;
-}
+TWindow* demo_controls_window(TWindowsObject* owner) { return new ControlsWindow(owner); }

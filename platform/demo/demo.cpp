@@ -1,14 +1,18 @@
-// Opens a window that draws each primitive of the drawing interface and a
-// line of text in each font, and marks where it is clicked. On the headless
-// backend it clicks itself once and writes the window to a PNG file (the
-// first argument, else zub_platform_demo.png). On X11 it stays until it is
-// closed, or for ZUB_DEMO_SECONDS seconds when that is set.
+// An application on the window framework: a window that draws each
+// primitive of the drawing interface and a line of text in each font under
+// a menu bar, marking where it is clicked; a window with every control and
+// both scroll bars; a dialog with every control and a message box. On the
+// headless backend it plays itself and writes PNG files (the first
+// argument, else zub_platform_demo.png, and the same name with _controls,
+// _menu, _dialog, _fileopen and _msgbox). On X11 it stays until it is closed, or for
+// ZUB_DEMO_SECONDS seconds when that is set.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/demo/demo.h"
+#include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -20,8 +24,8 @@ using namespace plat;
 
 namespace {
 
-constexpr uint16_t kTimeoutTimer = 1;
-constexpr uint16_t kDialogCommand = 3;
+constexpr uint16_t kTimeoutTimer = 1, kMenuShotTimer = 2;
+constexpr uint16_t kDialogCommand = 3, kTraceCommand = 4, kQuitCommand = 5;
 Point g_click{-1, -1};
 int g_clicks = 0;
 
@@ -196,54 +200,149 @@ void draw_fonts(uint32_t dc, int top) {
   gdi_draw_text(dc, centred, -1, &box, DT_CENTER | DT_WORDBREAK);
 }
 
-void paint(Hwnd h) {
-  PaintScope ps(h);
-  uint32_t dc = ps.dc();
-  draw_shapes(dc);
-  draw_bitmaps(dc, 190);
-  draw_fonts(dc, 270);
-  if (g_clicks > 0) {
-    uint32_t pen = gdi_pen_create(PS_SOLID, 2, rgb(255, 0, 0));
-    uint32_t old = gdi_select_object(dc, pen);
-    gdi_move_to(dc, g_click.x - 8, g_click.y);
-    gdi_line_to(dc, g_click.x + 9, g_click.y);
-    gdi_move_to(dc, g_click.x, g_click.y - 8);
-    gdi_line_to(dc, g_click.x, g_click.y + 9);
-    gdi_select_object(dc, old);
-    gdi_object_delete(pen);
-    char text[64];
-    std::snprintf(text, sizeof text, "clic %d en (%d, %d)", g_clicks, g_click.x, g_click.y);
-    gdi_set_text_color(dc, rgb(200, 0, 0));
-    gdi_text_out(dc, g_click.x + 12, g_click.y - 8, text, static_cast<int>(std::strlen(text)));
-  }
+void paint_click(uint32_t dc) {
+  if (g_clicks == 0) return;
+  uint32_t pen = gdi_pen_create(PS_SOLID, 2, rgb(255, 0, 0));
+  uint32_t old = gdi_select_object(dc, pen);
+  gdi_move_to(dc, g_click.x - 8, g_click.y);
+  gdi_line_to(dc, g_click.x + 9, g_click.y);
+  gdi_move_to(dc, g_click.x, g_click.y - 8);
+  gdi_line_to(dc, g_click.x, g_click.y + 9);
+  gdi_select_object(dc, old);
+  gdi_object_delete(pen);
+  char text[64];
+  std::snprintf(text, sizeof text, "clic %d en (%d, %d)", g_clicks, g_click.x, g_click.y);
+  gdi_set_text_color(dc, rgb(200, 0, 0));
+  gdi_text_out(dc, g_click.x + 12, g_click.y - 8, text, static_cast<int>(std::strlen(text)));
 }
 
-LResult demo_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
-  switch (msg) {
-    case WM_PAINT:
-      paint(h);
-      return 0;
-    case WM_LBUTTONDOWN:
-      g_click = Point{lparam_x(lp), lparam_y(lp)};
-      ++g_clicks;
-      window_invalidate(h, nullptr, true);
-      return 0;
-    case WM_KEYDOWN:
-      if (wp == VK_F2) demo_dialog(h);
-      return 0;
-    case WM_COMMAND:
-      if (lparam_lo(wp) == kDialogCommand) demo_dialog(h);
-      return 0;
-    case WM_TIMER:
-      window_destroy(h);
-      return 0;
-    case WM_DESTROY:
-      msg_post_quit(0);
-      return 0;
-    default:
-      return window_def_proc(h, msg, wp, lp);
-  }
+uint32_t make_menu_bar() {
+  uint32_t bar = menu_create();
+  uint32_t file = menu_create_popup();
+  menu_append(file, MF_STRING, kDialogCommand, "&Dialogue...\tF2");
+  menu_append(file, MF_STRING | MF_CHECKED, kTraceCommand, "&Tracer");
+  menu_append(file, MF_SEPARATOR, 0, "");
+  menu_append(file, MF_STRING, kQuitCommand, "&Quitter\bAlt+F4");
+  menu_append(bar, MF_POPUP, file, "&Fichier");
+  menu_append(bar, MF_STRING | MF_GRAYED, 2, "&Aide");
+  return bar;
 }
+
+class DemoWindow : public TWindow {
+ public:
+  DemoWindow() : TWindow(nullptr, "Zub - d\xE9monstration de la couche graphique") {
+    Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    Attr.X = 40, Attr.Y = 30, Attr.W = 660, Attr.H = 480;
+    Attr.Menu = make_menu_bar();
+    controls = demo_controls_window(this);
+  }
+
+  void Paint(uint32_t dc, const PaintStruct&) override {
+    draw_shapes(dc);
+    draw_bitmaps(dc, 190);
+    draw_fonts(dc, 270);
+    paint_click(dc);
+  }
+
+  void WMLButtonDown(TMessage& msg) override {
+    g_click = Point{lparam_x(msg.LParam), lparam_y(msg.LParam)};
+    ++g_clicks;
+    window_invalidate(HWindow, nullptr, true);
+  }
+
+  void Dialog(TMessage&) { dialog_result = demo_dialog(this); }
+  void Quit(TMessage&) { CloseWindow(); }
+
+  // The run's end on X11; headless, the shot of the open menu.
+  void Timer(TMessage& msg) {
+    timer_kill(HWindow, static_cast<uint16_t>(msg.WParam));
+    if (msg.WParam == kTimeoutTimer) {
+      CloseWindow();
+      return;
+    }
+    snapshot_ok = headless_snapshot_screen(base + "_menu.png") && snapshot_ok;
+    headless_key_press(VK_ESCAPE);
+    headless_key_press(VK_ESCAPE);
+  }
+
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+
+  TWindow* controls;
+  std::string base;
+  bool snapshot_ok = true;
+  int dialog_result = 0;
+};
+
+constexpr ResponseRow kDemoRows[] = {
+    OnCommand<&DemoWindow::Dialog>(kDialogCommand),
+    OnCommand<&DemoWindow::Quit>(kQuitCommand),
+    OnMessage<&DemoWindow::Timer>(WM_TIMER),
+};
+const ResponseTable DemoWindow::kResponses{&TWindow::kResponses, kDemoRows};
+
+// Headless, the application plays a script whenever its queue is empty:
+// a click, the windows' pictures, the menu opened, the dialog and its
+// message box, then the end.
+class DemoApp : public TApplication {
+ public:
+  DemoApp(const std::string& out) : TApplication("ZubDemo", 0, 0, "", SW_SHOWNORMAL), out_(out) {}
+
+  void InitMainWindow() override { MainWindow = new DemoWindow; }
+
+  void InitInstance() override {
+    TApplication::InitInstance();
+    HAccTable = accel_create({{ACC_VIRTKEY, VK_F2, kDialogCommand}});
+    if (!MainWindow) return;
+    main()->base = base();
+    if (const char* secs = std::getenv("ZUB_DEMO_SECONDS"); secs && !headless_active())
+      timer_set(main()->HWindow, kTimeoutTimer, static_cast<uint32_t>(std::atoi(secs)) * 1000);
+  }
+
+  ~DemoApp() override {
+    if (HAccTable) accel_destroy(HAccTable);
+  }
+
+  void IdleAction() override {
+    if (!headless_active() || !MainWindow || step_ >= kSteps) return;
+    Hwnd h = main()->HWindow;
+    switch (step_++) {
+      case 0:
+        headless_click(window_client_to_screen(h, {480, 255}));
+        break;
+      case 1:
+        written_ = headless_snapshot(h, out_) && headless_snapshot(main()->controls->HWindow, controls_png());
+        break;
+      case 2: {  // the Fichier menu, photographed once it is open
+        headless_set_modal_responder([h](Hwnd) { timer_set(h, kMenuShotTimer, 10); });
+        Point client = window_client_to_screen(h, {0, 0});
+        headless_click(Point{client.x + 20, client.y - system_metric(SM_CYMENU) / 2});
+        break;
+      }
+      case 3:
+        demo_dialog_responder(base(), &main()->snapshot_ok);
+        headless_key_press(VK_F2);
+        break;
+      default:
+        headless_set_modal_responder(nullptr);
+        ok_ = written_ && main()->snapshot_ok && main()->dialog_result == IDCANCEL;
+        main()->CloseWindow();
+        return;
+    }
+    msg_post(h, WM_NULL);  // something to wake the loop for the next step
+  }
+
+  bool ok() const { return ok_; }
+  std::string base() const { return out_.substr(0, out_.rfind('.')); }
+  std::string controls_png() const { return base() + "_controls.png"; }
+
+ private:
+  static constexpr int kSteps = 5;
+  DemoWindow* main() const { return static_cast<DemoWindow*>(MainWindow); }
+  std::string out_;
+  int step_ = 0;
+  bool written_ = false, ok_ = false;
+};
 
 }  // namespace
 
@@ -258,41 +357,10 @@ int main(int argc, char** argv) {
 #else
   window_system_init();
 #endif
-  WndClass wc;
-  wc.proc = demo_proc;
-  wc.class_name = "ZubDemo";
-  wc.background = COLOR_WINDOW + 1;
-  wc.cursor = cursor_load(0, IDC_ARROW);
-  if (!wclass_register(wc)) return 1;
-  uint32_t bar = menu_create();
-  uint32_t file = menu_create_popup();
-  menu_append(file, MF_STRING, kDialogCommand, "&Dialogue...\tF2");
-  menu_append(file, MF_STRING, 1, "&Quitter");
-  menu_append(bar, MF_POPUP, file, "&Fichier");
-  menu_append(bar, MF_STRING | MF_GRAYED, 2, "&Aide");
-  Hwnd h = window_create("ZubDemo", "Zub - d\xE9monstration de la couche graphique",
-                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 660, 480, 0, bar);
-  if (!h) return 1;
-  Hwnd controls = demo_controls_window();
-  if (!controls) return 1;
-  if (headless_active()) {
-    headless_pump();
-    headless_click(window_client_to_screen(h, {480, 255}));
-    headless_pump();
-    std::string out2 = out.substr(0, out.rfind('.')) + "_controls.png";
-    bool ok = headless_snapshot(h, out) && headless_snapshot(controls, out2) &&
-              demo_dialog_snapshots(h, out.substr(0, out.rfind('.')));
-    std::printf("%s %s %s\n", ok ? "wrote" : "could not write", out.c_str(), out2.c_str());
-    window_destroy(controls);
-    window_destroy(h);
-    return ok ? 0 : 1;
-  }
-  if (const char* secs = std::getenv("ZUB_DEMO_SECONDS"))
-    timer_set(h, kTimeoutTimer, static_cast<uint32_t>(std::atoi(secs)) * 1000);
-  Msg m;
-  while (msg_get(&m)) {
-    msg_translate(m);
-    msg_dispatch(m);
-  }
-  return static_cast<int>(m.wparam);
+  DemoApp app(out);
+  app.Run();
+  if (!headless_active()) return app.Status;
+  std::printf("%s %s, %s and the menu, dialog, file dialog and message box\n", app.ok() ? "wrote" : "could not write",
+              out.c_str(), app.controls_png().c_str());
+  return app.ok() ? 0 : 1;
 }

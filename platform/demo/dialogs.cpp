@@ -1,11 +1,11 @@
-// The demo's dialog: a template with a control of each kind, run modally,
-// whose "Message" button opens a message box. Headless, the modal
-// responder photographs both and answers them.
+// The demo's dialog: a template with a control of each kind, run modally
+// as a framework dialog, whose "Message" button opens a message box and
+// whose "File Open" button the file dialog, which fills the name field.
+// Headless, the modal responder photographs all three and answers them.
 #include <string>
 
-#include "platform/controls.h"
 #include "platform/demo/demo.h"
-#include "platform/dialogs.h"
+#include "platform/edit.h"
 #include "platform/headless.h"
 
 using namespace plat;
@@ -13,7 +13,7 @@ using namespace plat;
 namespace {
 
 constexpr int kTemplate = 100;
-constexpr uint16_t kMessage = 110, kList = 120, kAnswer = 130;
+constexpr uint16_t kMessage = 110, kList = 120, kAnswer = 130, kName = 140, kFileOpen = 150;
 
 DialogItemTemplate item(const char* cls, const char* text, uint16_t id, uint32_t style, int x, int y,
                         int cx, int cy) {
@@ -26,7 +26,7 @@ void add_template(uint32_t module) {
   t.x = 30;
   t.y = 20;
   t.cx = 200;
-  t.cy = 118;
+  t.cy = 150;
   t.caption = "Options d'\xE9valuation";
   t.font_face = "MS Sans Serif";
   t.font_size = 8;
@@ -45,55 +45,71 @@ void add_template(uint32_t module) {
       item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 156, 6, 38, 14),
       item("BUTTON", "Annuler", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 156, 24, 38, 14),
       item("BUTTON", "&Message...", kMessage, BS_PUSHBUTTON | WS_TABSTOP, 116, 96, 76, 14),
+      item("STATIC", "&Nom :", 0xFFFF, SS_LEFT, 8, 120, 30, 8),
+      item("EDIT", "init.zub", kName, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 40, 118, 152, 12),
+      item("BUTTON", "File &Open...", kFileOpen, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 116, 132, 76, 14),
   };
   res_add_dialog(module, kTemplate, t);
 }
 
-LResult dialog_proc(Hwnd dlg, uint32_t msg, WParam wp, LParam) {
-  if (msg == WM_INITDIALOG) {
+class OptionsDialog : public TDialog {
+ public:
+  explicit OptionsDialog(TWindowsObject* owner) : TDialog(owner, kTemplate) {}
+
+  void SetupWindow() override {
+    TDialog::SetupWindow();
     for (const char* s : {"init.zub", "exemple.zub", "graphes.zub", "lisezmoi.txt", "zub4d7.hlp"})
-      dialog_send_item_message(dlg, kList, LB_ADDSTRING, 0, reinterpret_cast<LParam>(s));
-    dialog_send_item_message(dlg, kList, LB_SETCURSEL, 1);
-    dialog_check_button(dlg, 101, 1);
-    dialog_check_radio(dlg, 103, 105, 103);
-    return 1;
+      SendDlgItemMsg(kList, LB_ADDSTRING, 0, reinterpret_cast<LParam>(s));
+    SendDlgItemMsg(kList, LB_SETCURSEL, 1);
+    dialog_check_button(HWindow, 101, 1);
+    dialog_check_radio(HWindow, 103, 105, 103);
   }
-  if (msg != WM_COMMAND) return 0;
-  uint16_t id = lparam_lo(wp);
-  if (id == IDOK || id == IDCANCEL) {
-    dialog_end(dlg, id);
-    return 1;
+
+  void Message(TMessage&) {
+    int answer = message_box(HWindow, "Enregistrer les options avant de continuer ?", "Zub",
+                             MB_YESNOCANCEL | MB_ICONQUESTION);
+    dialog_set_item_text(HWindow, kAnswer, answer == IDYES ? "Oui" : answer == IDNO ? "Non" : "Annul\xE9");
   }
-  if (id != kMessage) return 0;
-  int answer = message_box(dlg, "Enregistrer les options avant de continuer ?", "Zub",
-                           MB_YESNOCANCEL | MB_ICONQUESTION);
-  dialog_set_item_text(dlg, kAnswer, answer == IDYES ? "Oui" : answer == IDNO ? "Non" : "Annul\xE9");
-  return 1;
-}
+
+  void FileOpen(TMessage&) {
+    std::string path = "*.*";
+    if (GetModule()->ExecDialog(new TFileDialog(this, SD_FILEOPEN, path)) == IDOK)
+      dialog_set_item_text(HWindow, kName, path);
+  }
+
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+};
+
+constexpr ResponseRow kOptionsRows[] = {OnChild<&OptionsDialog::Message>(kMessage),
+                                        OnChild<&OptionsDialog::FileOpen>(kFileOpen)};
+const ResponseTable OptionsDialog::kResponses{&TDialog::kResponses, kOptionsRows};
 
 }  // namespace
 
-int demo_dialog(Hwnd owner) {
+int demo_dialog(TWindowsObject* owner) {
   uint32_t module = res_module_current();
   if (!res_find_dialog(module, kTemplate)) add_template(module);
-  return dialog_box(module, kTemplate, owner, dialog_proc);
+  return owner->GetModule()->ExecDialog(new OptionsDialog(owner));
 }
 
-bool demo_dialog_snapshots(Hwnd owner, const std::string& base) {
-  bool ok = true;
-  headless_set_modal_responder([&](Hwnd d) {
+void demo_dialog_responder(const std::string& base, bool* ok) {
+  headless_set_modal_responder([base, ok](Hwnd d) {
     headless_pump();
     if (message_box_info(d)) {
-      ok = headless_snapshot_screen(base + "_msgbox.png") && ok;
+      *ok = headless_snapshot_screen(base + "_msgbox.png") && *ok;
       headless_key_press('O', HEADLESS_ALT);  // no such button: nothing happens
       headless_type("y");
       headless_key_press(VK_ESCAPE);  // typed ahead: for the dialog, once the box is gone
       return;
     }
-    ok = headless_snapshot(d, base + "_dialog.png") && ok;
-    headless_key_press('M', HEADLESS_ALT);
+    if (window_get_text(d) == "File Open") {
+      *ok = headless_snapshot(d, base + "_fileopen.png") && *ok;
+      headless_key_press(VK_ESCAPE);
+      headless_key_press('M', HEADLESS_ALT);  // for the dialog, once this one is gone
+      return;
+    }
+    *ok = headless_snapshot(d, base + "_dialog.png") && *ok;
+    headless_key_press('O', HEADLESS_ALT);
   });
-  int r = demo_dialog(owner);
-  headless_set_modal_responder(nullptr);
-  return ok && r == IDCANCEL;
 }

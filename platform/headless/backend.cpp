@@ -11,16 +11,43 @@ namespace plat {
 HeadlessBackend::HeadlessBackend(int width, int height) : screen_{0, 0, width, height} {}
 
 void HeadlessBackend::surface_create(uint32_t window, Surface* fb, Rect frame) {
-  surfaces_[window] = Shown{fb, frame, false, {}};
+  Shown s;
+  s.fb = fb;
+  s.frame = frame;
+  if (auto it = limits_.find(window); it != limits_.end()) {
+    s.min_size = it->second.first;
+    s.max_size = it->second.second;
+    limits_.erase(it);
+  }
+  surfaces_[window] = s;
 }
 
-void HeadlessBackend::surface_destroy(uint32_t window) { surfaces_.erase(window); }
+void HeadlessBackend::surface_destroy(uint32_t window) {
+  surfaces_.erase(window);
+  limits_.erase(window);
+}
 
-void HeadlessBackend::surface_configure(uint32_t window, Rect frame, bool visible) {
+void HeadlessBackend::surface_configure(uint32_t window, Rect frame, SurfaceShow show) {
   auto it = surfaces_.find(window);
   if (it == surfaces_.end()) return;
   it->second.frame = frame;
-  it->second.visible = visible;
+  it->second.visible = show == SurfaceShow::shown;
+  it->second.minimized = show == SurfaceShow::minimized;
+}
+
+void HeadlessBackend::surface_accept_files(uint32_t window, bool accept) {
+  auto it = surfaces_.find(window);
+  if (it != surfaces_.end()) it->second.accepts_files = accept;
+}
+
+void HeadlessBackend::surface_set_limits(uint32_t window, Point min, Point max) {
+  auto it = surfaces_.find(window);
+  if (it == surfaces_.end()) {
+    limits_[window] = {min, max};
+    return;
+  }
+  it->second.min_size = min;
+  it->second.max_size = max;
 }
 
 void HeadlessBackend::surface_set_title(uint32_t window, const std::string& title) {

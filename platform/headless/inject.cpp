@@ -106,6 +106,14 @@ void headless_wm_move(Hwnd top, Point frame_position) { wm(Kind::wm_move, top, f
 void headless_wm_resize(Hwnd top, int width, int height) { wm(Kind::wm_resize, top, {}, width, height); }
 void headless_wm_close(Hwnd top) { wm(Kind::wm_close, top); }
 void headless_wm_focus(Hwnd top) { wm(Kind::wm_focus, top); }
+void headless_wm_restore(Hwnd top) { wm(Kind::wm_restore, top); }
+
+void headless_drop_files(Point screen, const std::vector<std::string>& paths) {
+  BackendEvent e = event(Kind::files_dropped);
+  e.pt = screen;
+  e.files = paths;
+  inject(e);
+}
 
 uint32_t headless_clock() {
   HeadlessBackend* b = headless_backend();
@@ -132,10 +140,17 @@ const std::vector<int>& headless_cursors() {
   return b ? b->cursors_ : none;
 }
 
+const std::vector<bool>& headless_pointer_grabs() {
+  static const std::vector<bool> none;
+  HeadlessBackend* b = headless_backend();
+  return b ? b->grabs_ : none;
+}
+
 void headless_clear_records() {
   if (HeadlessBackend* b = headless_backend()) {
     b->beeps_.clear();
     b->cursors_.clear();
+    b->grabs_.clear();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -25,6 +26,8 @@ struct BackendEvent {
     wm_resize,  // window: new frame size width x height
     wm_close,   // window: the user asked to close it
     wm_focus,   // window: the window manager activated it (0: none of ours)
+    wm_restore,  // window: the user brought a minimised window back
+    files_dropped,  // files (their paths) let go at the screen point pt
   };
   Kind kind = Kind::mouse_move;
   uint32_t window = 0;
@@ -35,9 +38,14 @@ struct BackendEvent {
   uint16_t vk = 0;
   uint16_t repeat = 1;
   uint32_t time = 0;
+  std::vector<std::string> files;
 };
 
 constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
+// How a top-level window is shown: a minimised one stays with the window
+// manager (an icon, a task bar entry) so that the user can bring it back.
+enum class SurfaceShow : uint8_t { hidden, shown, minimized };
 
 class Backend {
  public:
@@ -50,7 +58,10 @@ class Backend {
   // reallocated on a resize, which surface_configure reports).
   virtual void surface_create(uint32_t window, Surface* fb, Rect frame) = 0;
   virtual void surface_destroy(uint32_t window) = 0;
-  virtual void surface_configure(uint32_t window, Rect frame, bool visible) = 0;
+  virtual void surface_configure(uint32_t window, Rect frame, SurfaceShow show) = 0;
+  // The frame sizes the user may give a top-level window by hand (the
+  // tracking sizes of WM_GETMINMAXINFO); may come before surface_create.
+  virtual void surface_set_limits(uint32_t, Point /*min*/, Point /*max*/) {}
   virtual void surface_set_title(uint32_t window, const std::string& title) = 0;
   // Pixels inside `damage` (framebuffer coordinates) changed.
   virtual void present(uint32_t window, Rect damage) = 0;
@@ -67,6 +78,14 @@ class Backend {
   // A modal loop for `dialog` starts. Answers false when it could never end
   // (headless without a responder).
   virtual bool modal_begin(uint32_t dialog) = 0;
+  // Waits until the display has done everything asked of it so far.
+  virtual void sync() {}
+  // While a window of ours has the mouse captured, presses and moves
+  // anywhere on the screen come to us.
+  virtual void set_pointer_grab(bool /*on*/) {}
+  // Whether files dragged from other programs may be dropped on the
+  // top-level window (some window in it accepts them).
+  virtual void surface_accept_files(uint32_t, bool) {}
 
   // The clipboard's text (CF_TEXT: code-page bytes with their terminating
   // NUL, as the clipboard module hands them over).

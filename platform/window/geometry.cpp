@@ -124,7 +124,10 @@ void send_minmax(WindowRec* w, MinMaxInfo* mmi) {
   mmi->max_position = {-b, -b};
   mmi->min_track_size = {metric_value(SM_CXMINTRACK), metric_value(SM_CYMINTRACK)};
   mmi->max_track_size = mmi->max_size;
+  Hwnd h = w->self;
   deliver(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(mmi), true);
+  // The window manager keeps the user's own resizing within them too.
+  if (get(h) && !(w->style & WS_CHILD)) backend().surface_set_limits(h, mmi->min_track_size, mmi->max_track_size);
 }
 
 static Hwnd child_at(WindowRec* w, Point screen) {

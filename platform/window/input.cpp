@@ -211,6 +211,7 @@ static Hwnd activation_target(WindowRec* w) {
 }
 
 static void on_window_manager(const BackendEvent& e) {
+  if (e.kind == Kind::files_dropped) return drop_deliver(e.pt, e.files);
   WindowRec* w = get(e.window);
   if (e.kind == Kind::wm_focus) {
     if (!w)
@@ -234,6 +235,9 @@ static void on_window_manager(const BackendEvent& e) {
     }
     case Kind::wm_close:
       if (close_allowed(w)) msg_post(e.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Kind::wm_restore:
+      if (w->iconic) window_show(e.window, SW_RESTORE);
       break;
     default:
       break;
@@ -277,10 +281,23 @@ static bool is_mouse(uint32_t msg) {
 
 using namespace win;
 
+// The pointer is grabbed while any capture lasts, so a press outside all
+// our windows (which ends a menu) and a drag past the edge still reach us.
+static void sync_pointer_grab() {
+  State& s = state();
+  bool want = get(s.capture) || get(s.implicit_capture);
+  if (want == s.pointer_grabbed) return;
+  s.pointer_grabbed = want;
+  backend().set_pointer_grab(want);
+}
+
 void win::input_pull() {
   BackendEvent e;
   Backend& b = backend();
+  sync_pointer_grab();
   while (b.poll_event(&e)) handle(e);
+  sync_pointer_grab();
+  queue_take_bus();
 }
 
 void win::input_taken(const Msg& m) {

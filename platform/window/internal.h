@@ -124,6 +124,7 @@ struct State {
 
   Hwnd focus = 0, active = 0, capture = 0;
   Hwnd implicit_capture = 0;  // the window a held button went down in
+  bool pointer_grabbed = false;  // the backend was told to grab the pointer
   std::array<uint8_t, 256> keys{};        // as of the message being handled
   std::array<uint8_t, 256> async_keys{};  // as the keyboard is now
   Point cursor;
@@ -171,6 +172,7 @@ void queue_push_front(const Msg& m);
 Msg* queue_tail();
 void queue_drop_window(Hwnd h);
 void queue_clear();
+void queue_take_bus();  // datagrams waiting on the bus, posted
 uint32_t now();
 
 // Input (input.cpp).
@@ -236,6 +238,10 @@ void caret_hide_for_paint(Hwnd h, bool hide);
 uint32_t menu_make_system();
 int menu_state_of_command(uint32_t menu, uint16_t cmd, uint32_t* popup, int* position);
 void menus_reset();
+// Dropped files (drop.cpp): posted to the window under the point that
+// takes them, or its nearest ancestor that does.
+void drop_deliver(Point screen, const std::vector<std::string>& files);
+void drops_reset();
 void accels_reset();
 
 }  // namespace plat::win

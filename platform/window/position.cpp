@@ -15,7 +15,10 @@ std::vector<Hwnd>& siblings_of(WindowRec* w) {
 
 void configure_surface(WindowRec* w) {
   if (!w->fb) return;
-  backend().surface_configure(w->self, w->rect, (w->style & WS_VISIBLE) && !w->iconic);
+  SurfaceShow show = !(w->style & WS_VISIBLE) ? SurfaceShow::hidden
+                     : w->iconic              ? SurfaceShow::minimized
+                                              : SurfaceShow::shown;
+  backend().surface_configure(w->self, w->rect, show);
 }
 
 static void restack(WindowRec* w, Hwnd after) {

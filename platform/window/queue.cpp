@@ -1,6 +1,7 @@
 // The message queue: posted and input messages in one list, in arrival
 // order, taken out from anywhere by window and number filters; then the
 // quit message, paint messages and timers, which are made up on demand.
+#include "platform/bus.h"
 #include "platform/window/internal.h"
 
 namespace plat {
@@ -150,6 +151,16 @@ static uint32_t wait_timeout(Hwnd h, bool timers) {
   return due > t ? due - t : 0;
 }
 
+// Messages of ours that other programs posted to every top-level window
+// reach our top-level windows, never their children.
+void queue_take_bus() {
+  if (!bus_is_open()) return;
+  State& s = state();
+  BusMessage b;
+  while (bus_receive(&b))
+    for (Hwnd t : s.tops) queue_push(Msg{t, b.message, b.wparam, static_cast<LParam>(b.lparam), now(), s.cursor});
+}
+
 static bool anything_pending() {
   State& s = state();
   return s.queue.length > 0 || s.quit_pending || s.dirty > 0 || timer_next_due(0) <= now();
@@ -163,6 +174,13 @@ bool msg_post(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   State& s = state();
   if (h == HWND_BROADCAST) {
     for (Hwnd t : s.tops) queue_push(Msg{t, msg, wp, lp, now(), s.cursor});
+    // Lower numbers stay home: their parameters may point into this program.
+    // What the backend was asked (a clipboard taken just before) must be
+    // done at the server before another program acts on the message.
+    if (msg >= WM_USER && bus_is_open()) {
+      backend().sync();
+      bus_send_all(BusMessage{msg, static_cast<uint16_t>(wp), static_cast<uint32_t>(lp)});
+    }
     return true;
   }
   if (h != 0 && !get(h)) return false;

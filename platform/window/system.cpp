@@ -65,6 +65,8 @@ void window_system_reset() {
   s.trace = nullptr;
   s.depth = 0;
   s.focus = s.active = s.capture = s.implicit_capture = 0;
+  if (s.pointer_grabbed && s.backend) s.backend->set_pointer_grab(false);
+  s.pointer_grabbed = false;
   s.keys.fill(0);
   s.async_keys.fill(0);
   s.cursor = Point{};
@@ -76,6 +78,7 @@ void window_system_reset() {
   s.caret = Caret{};
   menus_reset();
   accels_reset();
+  drops_reset();
   clipboard_reset();
   controls_register();  // the system's own classes outlive nothing but come back at once
   menus::register_class();

@@ -100,6 +100,32 @@ X11Backend::X11Backend(Display* dpy, Visual* visual, int depth)
   net_wm_name_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
   utf8_string_ = XInternAtom(dpy_, "UTF8_STRING", False);
   motif_hints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
+  net_wm_state_ = XInternAtom(dpy_, "_NET_WM_STATE", False);
+  net_wm_state_fullscreen_ = XInternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
+  net_wm_pid_ = XInternAtom(dpy_, "_NET_WM_PID", False);
+  net_wm_icon_ = XInternAtom(dpy_, "_NET_WM_ICON", False);
+  wm_state_ = XInternAtom(dpy_, "WM_STATE", False);
+  // Shared memory only works when the server runs on this machine.
+  const char* name = DisplayString(dpy_);
+  bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+  shm_usable_ = local && XShmQueryExtension(dpy_);
+  open_input_method();
+  clip_init();
+  dnd_init();
+  int opcode = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion, event_base = 0;
+  if (XkbQueryExtension(dpy_, &opcode, &event_base, &error_base, &major, &minor)) {
+    xkb_event_ = event_base;
+    const char* names[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+    for (int i = 0; i < 3; ++i) {
+      int ndx = -1;
+      Bool on = False;
+      if (XkbGetNamedIndicator(dpy_, XInternAtom(dpy_, names[i], False), &ndx, &on, nullptr, nullptr) && ndx >= 0)
+        lock_index_[i] = 1u << ndx;
+    }
+    XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
+    unsigned state = 0;
+    if (XkbGetIndicatorState(dpy_, XkbUseCoreKbd, &state) == Success) sync_locks(state);
+  }
   // Auto-repeat as repeated presses, not release-press pairs.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(dpy_, True, &supported);
@@ -107,10 +133,17 @@ X11Backend::X11Backend(Display* dpy, Visual* visual, int depth)
 }
 
 X11Backend::~X11Backend() {
+  if (alive()) clip_hand_over();
+  for (auto& [id, s] : shown_)
+    if (s.ic) XDestroyIC(s.ic);
+  if (im_) XCloseIM(im_);
   if (alive()) {
+    if (grabbed_) XUngrabPointer(dpy_, CurrentTime);
+    shm_free();
     for (auto& [id, s] : shown_) XDestroyWindow(dpy_, s.xw);
     for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
     XFreeColormap(dpy_, colormap_);
+    XDestroyWindow(dpy_, clip_window_);
   }
   if (gc_) XFreeGC(dpy_, gc_);  // also client memory: freed on a dead link too
   XCloseDisplay(dpy_);
@@ -121,6 +154,33 @@ bool X11Backend::alive() const { return !g_io_dead; }
 Rect X11Backend::screen() const {
   int scr = DefaultScreen(dpy_);
   return {0, 0, DisplayWidth(dpy_, scr), DisplayHeight(dpy_, scr)};
+}
+
+void X11Backend::sync() {
+  if (!alive()) return;
+  push_damage(true);
+  XSync(dpy_, False);
+}
+
+// Any window of ours that is on the screen will do: with owner events,
+// the pointer's events over our windows still go to those windows.
+void X11Backend::set_pointer_grab(bool on) {
+  if (!alive()) return;
+  if (!on) {
+    if (grabbed_) XUngrabPointer(dpy_, CurrentTime);
+    grabbed_ = false;
+    XFlush(dpy_);
+    return;
+  }
+  for (auto& [id, s] : shown_) {
+    if (s.show != SurfaceShow::shown) continue;
+    int r = XGrabPointer(dpy_, s.xw, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) {
+      grabbed_ = true;
+      return;
+    }
+  }
 }
 
 unsigned long X11Backend::xwindow(uint32_t window) const {
@@ -137,33 +197,36 @@ X11Backend::Shown* X11Backend::find(::Window xw, uint32_t* id) {
   return nullptr;
 }
 
-// Popups without a caption (menus, lists) are placed by us, not by the
-// window manager; every other window draws its own frame, so the manager
-// is asked not to add one.
-static bool x11_is_popup(uint32_t window) {
-  uint32_t style = static_cast<uint32_t>(window_get_long(window, GWL_STYLE));
-  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
-}
-
-static void x11_size_hints(Display* dpy, ::Window xw, Rect frame) {
+// The manager is told the size limits too, so its own keyboard or mouse
+// resizing keeps to what the window accepts.
+void X11Backend::set_hints(const Shown& s, uint32_t window) {
   XSizeHints hints{};
   hints.flags = USPosition | USSize | PWinGravity;
-  hints.x = frame.left;
-  hints.y = frame.top;
-  hints.width = std::max(frame.width(), 1);
-  hints.height = std::max(frame.height(), 1);
+  hints.x = s.frame.left;
+  hints.y = s.frame.top;
+  hints.width = std::max(s.frame.width(), 1);
+  hints.height = std::max(s.frame.height(), 1);
   hints.win_gravity = StaticGravity;  // our positions are the client's own
-  XSetWMNormalHints(dpy, xw, &hints);
+  if (auto it = limits_.find(window); it != limits_.end()) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = std::max(it->second.min.x, 1);
+    hints.min_height = std::max(it->second.min.y, 1);
+    hints.max_width = std::max(it->second.max.x, hints.min_width);
+    hints.max_height = std::max(it->second.max.y, hints.min_height);
+  }
+  XSetWMNormalHints(dpy_, s.xw, &hints);
 }
 
 void X11Backend::surface_create(uint32_t window, Surface* fb, Rect frame) {
   if (!alive()) return;
-  bool popup = x11_is_popup(window);
+  Hwnd owner = window_get_related(window, GW_OWNER);
+  uint32_t style = static_cast<uint32_t>(window_get_long(window, GWL_STYLE));
+  X11WindowKind kind = x11_window_kind(window_class_name(window), style, owner != 0, frame, screen());
   XSetWindowAttributes a{};
   a.colormap = colormap_;
   a.border_pixel = 0;
   a.background_pixmap = None;  // the framebuffer paints everything
-  a.override_redirect = popup ? True : False;
+  a.override_redirect = kind == X11WindowKind::placed ? True : False;
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                  PointerMotionMask | EnterWindowMask | StructureNotifyMask | FocusChangeMask;
   ::Window xw = XCreateWindow(dpy_, DefaultRootWindow(dpy_), frame.left, frame.top,
@@ -172,24 +235,45 @@ void X11Backend::surface_create(uint32_t window, Surface* fb, Rect frame) {
                               CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
   if (!gc_) gc_ = XCreateGC(dpy_, xw, 0, nullptr);
   XSetWMProtocols(dpy_, xw, &wm_delete_, 1);
-  x11_size_hints(dpy_, xw, frame);
   long motif[5] = {2, 0, 0, 0, 0};  // decorations: none
   XChangeProperty(dpy_, xw, motif_hints_, motif_hints_, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(motif), 5);
-  if (Hwnd owner = window_get_related(window, GW_OWNER))
+  if (owner)
     if (unsigned long ox = xwindow(owner)) XSetTransientForHint(dpy_, xw, ox);
+  if (kind == X11WindowKind::fullscreen) set_fullscreen(xw);
+  set_identity(xw, window);
+  set_icon(xw, window);
   if (cursor_id_) XDefineCursor(dpy_, xw, cursor_for(cursor_id_));
-  shown_[window] = Shown{xw, fb, frame, false, {}};
+  Shown& s = shown_[window] = Shown{};
+  s.xw = xw;
+  s.fb = fb;
+  s.frame = frame;
+  set_hints(s, window);
+  if (im_)
+    s.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw,
+                     XNFocusWindow, xw, nullptr);
 }
 
 void X11Backend::surface_destroy(uint32_t window) {
+  limits_.erase(window);
   auto it = shown_.find(window);
   if (it == shown_.end()) return;
+  if (it->second.ic) XDestroyIC(it->second.ic);
   if (alive()) XDestroyWindow(dpy_, it->second.xw);
   shown_.erase(it);
 }
 
-void X11Backend::surface_configure(uint32_t window, Rect frame, bool visible) {
+void X11Backend::surface_set_limits(uint32_t window, Point min, Point max) {
+  Limits& l = limits_[window];
+  if (l.min == min && l.max == max) return;
+  l = {min, max};
+  auto it = shown_.find(window);
+  if (it != shown_.end() && alive()) set_hints(it->second, window);
+}
+
+// Minimising hands the window to the manager as an icon rather than
+// unmapping it, which would leave the user no way to bring it back.
+void X11Backend::surface_configure(uint32_t window, Rect frame, SurfaceShow show) {
   auto it = shown_.find(window);
   if (it == shown_.end() || !alive()) return;
   Shown& s = it->second;
@@ -197,16 +281,28 @@ void X11Backend::surface_configure(uint32_t window, Rect frame, bool visible) {
     s.frame = frame;
     s.asked.push_back(frame);
     if (s.asked.size() > 8) s.asked.pop_front();  // a manager that refused some
-    x11_size_hints(dpy_, s.xw, frame);
+    set_hints(s, window);
     XMoveResizeWindow(dpy_, s.xw, frame.left, frame.top, std::max(frame.width(), 1),
                       std::max(frame.height(), 1));
   }
-  if (visible != s.visible) {
-    s.visible = visible;
-    if (visible)
+  if (show != s.show) {
+    SurfaceShow was = s.show;
+    s.show = show;
+    if (show == SurfaceShow::shown) {
+      s.iconified = false;
       XMapRaised(dpy_, s.xw);
-    else
+    } else if (show == SurfaceShow::hidden) {
       XUnmapWindow(dpy_, s.xw);
+    } else if (was == SurfaceShow::hidden) {
+      XWMHints* h = XAllocWMHints();
+      h->flags = StateHint;
+      h->initial_state = IconicState;
+      XSetWMHints(dpy_, s.xw, h);
+      XFree(h);
+      XMapWindow(dpy_, s.xw);
+    } else {
+      XIconifyWindow(dpy_, s.xw, DefaultScreen(dpy_));
+    }
   }
   XFlush(dpy_);
 }
@@ -224,44 +320,6 @@ void X11Backend::surface_set_title(uint32_t window, const std::string& title) {
   XChangeProperty(dpy_, it->second.xw, net_wm_name_, utf8_string_, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
   XFlush(dpy_);
-}
-
-void X11Backend::push(Shown& s, Rect r) {
-  if (!s.fb || !alive()) return;
-  r = rect_intersect(r, s.fb->bounds());
-  if (r.empty()) return;
-  int w = r.width(), h = r.height();
-  scratch_.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* src = s.fb->row(r.top + y) + r.left;
-    uint32_t* dst = scratch_.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) dst[x] = x11_pixel(format_, src[x]);
-  }
-  XImage img{};
-  img.width = w;
-  img.height = h;
-  img.format = ZPixmap;
-  img.data = reinterpret_cast<char*>(scratch_.data());
-  uint32_t probe = 1;
-  img.byte_order = *reinterpret_cast<unsigned char*>(&probe) ? LSBFirst : MSBFirst;
-  img.bitmap_unit = 32;
-  img.bitmap_bit_order = img.byte_order;
-  img.bitmap_pad = 32;
-  img.depth = depth_;
-  img.bytes_per_line = w * 4;
-  img.bits_per_pixel = 32;
-  img.red_mask = format_.red_mask;
-  img.green_mask = format_.green_mask;
-  img.blue_mask = format_.blue_mask;
-  if (!XInitImage(&img)) return;
-  XPutImage(dpy_, s.xw, gc_, &img, 0, 0, r.left, r.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
-}
-
-void X11Backend::present(uint32_t window, Rect damage) {
-  auto it = shown_.find(window);
-  if (it == shown_.end() || !it->second.visible) return;
-  push(it->second, damage);
-  if (alive()) XFlush(dpy_);
 }
 
 uint32_t X11Backend::now_ms() {

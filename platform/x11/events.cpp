@@ -2,12 +2,14 @@
 // them, and the wait on the connection.
 #include <poll.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/bus.h"
 #include "platform/window.h"
 #include "platform/x11/x11.h"
 #include "platform/x11/x11_backend.h"
@@ -50,88 +52,6 @@ void X11Backend::on_button(XButtonEvent& ev, Shown& s) {
   emit(e, ev.time);
 }
 
-static const struct {
-  unsigned mask;
-  uint16_t vk;
-} kModifierKeys[] = {{ShiftMask, VK_SHIFT}, {ControlMask, VK_CONTROL}, {Mod1Mask, VK_MENU}};
-
-// The modifiers the program knows of follow the ones X says are held, so a
-// Shift pressed before our window had the focus still counts.
-void X11Backend::sync_modifiers(unsigned state, unsigned long xtime) {
-  for (unsigned i = 0; i < 3; ++i) {
-    bool want = (state & kModifierKeys[i].mask) != 0, have = (held_ >> i) & 1;
-    if (want == have) continue;
-    BackendEvent e;
-    e.kind = want ? Kind::key_down : Kind::key_up;
-    e.vk = kModifierKeys[i].vk;
-    held_ ^= 1u << i;
-    emit(e, xtime);
-  }
-  bool lock = (state & LockMask) != 0;
-  if (lock == caps_on_) return;
-  BackendEvent e;  // Caps Lock turned on or off while we were not looking
-  e.kind = Kind::key_down;
-  e.vk = VK_CAPITAL;
-  emit(e, xtime);
-  e.kind = Kind::key_up;
-  emit(e, xtime);
-  caps_on_ = lock;
-}
-
-void X11Backend::note_modifier(uint16_t vk, bool press) {
-  for (unsigned i = 0; i < 3; ++i)
-    if (kModifierKeys[i].vk == vk) held_ = press ? (held_ | (1u << i)) : (held_ & ~(1u << i));
-}
-
-// Keys that type what our keyboard layout says they type are keys; any
-// other character arrives as a character of its own, so the program sees
-// what the user's layout typed.
-void X11Backend::on_key(XKeyEvent& ev, bool press) {
-  unsigned code = ev.keycode & 0xFF;
-  BackendEvent e;
-  if (!press) {
-    if (!keys_down_[code]) return;
-    e.kind = Kind::key_up;
-    e.vk = keys_down_[code];
-    keys_down_[code] = 0;
-    note_modifier(e.vk, false);
-    return emit(e, ev.time);
-  }
-  char buf[16];
-  KeySym sym = NoSymbol;
-  int n = XLookupString(&ev, buf, sizeof buf, &sym, nullptr);
-  e.kind = Kind::key_down;
-  uint16_t special = x11_special_vk(sym);
-  if (special == VK_SHIFT || special == VK_CONTROL || special == VK_MENU)
-    note_modifier(special, true);
-  else
-    sync_modifiers(ev.state, ev.time);
-  if (special == VK_CAPITAL) caps_on_ = !caps_on_;
-  if (uint16_t vk = special) {
-    e.vk = vk;
-    keys_down_[code] = vk;
-    return emit(e, ev.time);
-  }
-  uint8_t ch = x11_keysym_to_ansi(sym);
-  bool ctrl = (ev.state & ControlMask) != 0;
-  if (ctrl && n == 1) ch = static_cast<uint8_t>(buf[0]);
-  uint16_t vk = x11_char_vk(XLookupKeysym(&ev, 0));
-  if (vk) {
-    bool shift = (ev.state & ShiftMask) != 0;
-    if ((ev.state & LockMask) && vk >= 'A' && vk <= 'Z') shift = !shift;
-    bool same = ch && key_scan(ch) == static_cast<int16_t>(vk | (shift ? 0x100 : 0));
-    if (same || ctrl || !ch || (ev.state & Mod1Mask)) {
-      e.vk = vk;
-      keys_down_[code] = vk;
-      return emit(e, ev.time);
-    }
-  }
-  if (!ch) return;
-  e.kind = Kind::key_char;
-  e.ch = ch;
-  emit(e, ev.time);
-}
-
 void X11Backend::on_configure(XConfigureEvent& ev, uint32_t id, Shown& s) {
   int x = ev.x, y = ev.y;
   ::Window child;
@@ -170,6 +90,12 @@ void X11Backend::translate(XEvent& ev) {
     XRefreshKeyboardMapping(&ev.xmapping);
     return;
   }
+  if (clip_on_event(ev)) return;
+  if (xkb_event_ >= 0 && ev.type == xkb_event_) {
+    auto& xkb = reinterpret_cast<XkbEvent&>(ev);
+    if (xkb.any.xkb_type == XkbIndicatorStateNotify) sync_locks(xkb.indicators.state);
+    return;
+  }
   uint32_t id = 0;
   Shown* s = find(ev.xany.window, &id);
   if (!s) return;
@@ -198,17 +124,25 @@ void X11Backend::translate(XEvent& ev) {
       return on_key(ev.xkey, ev.type == KeyPress);
     case ConfigureNotify:
       return on_configure(ev.xconfigure, id, *s);
+    case MapNotify:
+    case UnmapNotify:
+      return on_map(ev, id, *s);
     case FocusIn:
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) return;
+      if (s->ic) XSetICFocus(s->ic);
       focus_lost_ = false;
       e.kind = Kind::wm_focus;
       return emit(e, 0);
     case FocusOut:
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) return;
       if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
+      if (s->ic) XUnsetICFocus(s->ic);
       focus_lost_ = true;
       return;
+    case SelectionNotify:
+      return dnd_on_selection(ev.xselection, *s);
     case ClientMessage:
+      dnd_on_message(ev.xclient, id, *s);
       if (ev.xclient.message_type == wm_protocols_ &&
           static_cast<Atom>(ev.xclient.data.l[0]) == wm_delete_) {
         e.kind = Kind::wm_close;
@@ -225,9 +159,12 @@ bool X11Backend::poll_event(BackendEvent* out) {
     std::fprintf(stderr, "zub: %d X protocol error(s)\n", n - errors_seen_);
     errors_seen_ = n;
   }
+  push_damage(false);
+  clip_expire();
   while (events_.empty() && alive() && XPending(dpy_) > 0) {
     XEvent ev;
     XNextEvent(dpy_, &ev);
+    if (XFilterEvent(&ev, None)) continue;  // the input method's: a dead key, a compose step
     translate(ev);
   }
   // Focus went elsewhere and none of ours took it.
@@ -243,15 +180,18 @@ bool X11Backend::poll_event(BackendEvent* out) {
   return true;
 }
 
+// Sleeps on the connection and the bus together: another program's
+// message wakes us as input does.
 bool X11Backend::wait_event(uint32_t timeout_ms) {
   if (!events_.empty() || focus_lost_) return true;
   if (!alive()) return false;
+  push_damage(true);
   XFlush(dpy_);
   if (XPending(dpy_) > 0) return true;
-  pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+  pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {bus_fd(), POLLIN, 0}};
   int t = timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<uint32_t>(timeout_ms, 0x7FFFFFFF));
-  int r = poll(&p, 1, t);
-  if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) return false;
+  int r = poll(p, p[1].fd >= 0 ? 2 : 1, t);
+  if (r > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p[0].revents & POLLIN)) return false;
   return alive();
 }
 

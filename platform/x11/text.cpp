@@ -64,4 +64,16 @@ uint16_t x11_char_vk(unsigned long sym) {
   return 0;
 }
 
+static bool x11_letter_or_digit(uint16_t vk) { return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'); }
+
+uint16_t x11_levels_vk(const unsigned long* keysyms, int count) {
+  uint16_t first = 0;
+  for (int i = 0; i < count; ++i) {
+    uint16_t vk = x11_char_vk(keysyms[i]);
+    if (x11_letter_or_digit(vk)) return vk;
+    if (!first) first = vk;
+  }
+  return first;
+}
+
 }  // namespace plat
