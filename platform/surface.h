@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace plat {
@@ -12,11 +13,28 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// The limits every size and coordinate is held to where it enters the
+// window and drawing interfaces. The era's coordinates are 16-bit, so the
+// coordinate limit changes nothing a program could see there; it keeps
+// every sum of a few coordinates inside an int and every walk along a line
+// short. A bitmap or framebuffer past the size limits is refused.
+inline constexpr int kCoordLimit = 1 << 20;
+inline constexpr int kMaxSurfaceSide = 8192;
+inline constexpr int64_t kMaxSurfacePixels = int64_t{4096} * 4096;
+
+inline int coord_clamp(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit)); }
+inline int int_saturate(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline bool surface_size_allowed(int64_t w, int64_t h) {
+  return w <= kMaxSurfaceSide && h <= kMaxSurfaceSide && w * h <= kMaxSurfacePixels;
+}
+
 // Right and bottom are exclusive, as everywhere in the drawing interface.
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
+  int width() const { return int_saturate(int64_t{right} - left); }
+  int height() const { return int_saturate(int64_t{bottom} - top); }
   bool empty() const { return right <= left || bottom <= top; }
   bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   bool operator==(const Rect&) const = default;
@@ -36,7 +54,13 @@ inline Rect rect_union(Rect a, Rect b) {
 }
 
 inline Rect rect_offset(Rect r, int dx, int dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  return {int_saturate(int64_t{r.left} + dx), int_saturate(int64_t{r.top} + dy), int_saturate(int64_t{r.right} + dx),
+          int_saturate(int64_t{r.bottom} + dy)};
+}
+
+inline Point point_clamp(Point p) { return {coord_clamp(p.x), coord_clamp(p.y)}; }
+inline Rect rect_clamp(Rect r) {
+  return {coord_clamp(r.left), coord_clamp(r.top), coord_clamp(r.right), coord_clamp(r.bottom)};
 }
 
 // A colour reference as that era packs it: 0x00BBGGRR.
@@ -56,9 +80,11 @@ struct Surface {
   Surface() = default;
   Surface(int w, int h, uint32_t fill = 0x00FFFFFF) { resize(w, h, fill); }
 
+  // A size past the limits gives an empty surface: callers refuse it first.
   void resize(int w, int h, uint32_t fill = 0x00FFFFFF) {
     width = std::max(w, 0);
     height = std::max(h, 0);
+    if (!surface_size_allowed(width, height)) width = height = 0;
     pixels.assign(static_cast<size_t>(width) * height, fill);
   }
   uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }

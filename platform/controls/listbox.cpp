@@ -71,6 +71,7 @@ void paint(Hwnd h, uint32_t dc) {
   FontScope font(dc, h);
   Rect r = window_get_client_rect(h);
   uint32_t brush = control_color(h, dc, CTLCOLOR_LISTBOX);
+  if (!(lb = list(h))) return;  // the parent destroyed it while choosing the colours
   if (!window_is_enabled(h)) gdi_set_text_color(dc, gdi_sys_color(COLOR_GRAYTEXT));
   int ih = item_height(h);
   bool tabs = (control_style(h) & LBS_USETABSTOPS) != 0;

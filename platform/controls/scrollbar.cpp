@@ -86,7 +86,8 @@ Geometry geometry(const WindowRec* w, int bar, int pos) {
   const ScrollState& s = w->scroll[bar];
   int room = g.shaft_end - g.shaft_start - g.thumb_len;
   if (!s.disabled && !empty_range(s) && room >= 0) {
-    int at = g.shaft_start + static_cast<int>(static_cast<long long>(clamp_pos(s, pos) - s.min) * room / (s.max - s.min));
+    // In 64 bits: a range may span the whole of int.
+    int at = g.shaft_start + static_cast<int>((int64_t{clamp_pos(s, pos)} - s.min) * room / (int64_t{s.max} - s.min));
     g.thumb = span(at, at + g.thumb_len);
   }
   return g;
@@ -107,7 +108,7 @@ int drag_position(const WindowRec* w, int bar, const Geometry& g, int along) {
   const ScrollState& s = w->scroll[bar];
   int room = g.shaft_end - g.shaft_start - g.thumb_len;
   if (room <= 0 || empty_range(s)) return s.min;
-  long long range = s.max - s.min;
+  long long range = static_cast<long long>(s.max) - s.min;
   long long off = std::clamp(along - g.shaft_start, 0, room);
   return s.min + static_cast<int>((off * range + room / 2) / room);
 }

@@ -8,9 +8,10 @@ using namespace gdi;
 
 uint32_t gdi_bitmap_create(int width, int height) {
   gdi_stock_object(WHITE_BRUSH);  // the stock set takes the first handles
-  auto b = std::make_unique<Bitmap>();
   // An empty size gives the 1x1 bitmap, as that system answers.
   if (width <= 0 || height <= 0) width = height = 1;
+  if (!surface_size_allowed(width, height)) return 0;
+  auto b = std::make_unique<Bitmap>();
   b->surface.resize(width, height, 0);
   return tables().bitmaps.add(std::move(b));
 }
@@ -37,7 +38,7 @@ Surface* gdi_bitmap_surface(uint32_t bmp) {
 }
 
 uint32_t gdi_icon_create(const Surface& image, const Surface& mask) {
-  if (image.width <= 0 || image.height <= 0) return 0;
+  if (image.width <= 0 || image.height <= 0 || !surface_size_allowed(image.width, image.height)) return 0;
   if (mask.width != 0 && (mask.width != image.width || mask.height != image.height)) return 0;
   auto icon = std::make_unique<Icon>();
   icon->image = image;

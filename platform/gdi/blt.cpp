@@ -59,6 +59,8 @@ bool gdi_bit_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx,
   Source s;
   if (uses_src && !source_resolve(src, &s)) return false;
   if (w <= 0 || h <= 0) return true;
+  x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
+  sx = coord_clamp(sx), sy = coord_clamp(sy);
   Rect d{x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h};
   d = rect_intersect(d, c.clip);
   int dx = 0, dy = 0;  // source surface minus destination surface position
@@ -95,6 +97,8 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
   Source s;
   if (!ctx_resolve(dst, &c) || !source_resolve(src, &s)) return false;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
+  x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
+  sx = coord_clamp(sx), sy = coord_clamp(sy), sw = coord_clamp(sw), sh = coord_clamp(sh);
   // A negative extent on either side mirrors the image on that axis.
   bool flip_x = (w < 0) != (sw < 0), flip_y = (h < 0) != (sh < 0);
   if (w < 0) x += w, w = -w;
@@ -136,6 +140,7 @@ bool gdi_pat_blt(uint32_t dc, int x, int y, int w, int h, uint32_t rop) {
   if (!ctx_resolve(dc, &c)) return false;
   unsigned table = rop3_table(rop);
   if (rop3_uses_source(table)) return false;
+  x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
   if (w < 0) x += w, w = -w;
   if (h < 0) y += h, h = -h;
   Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
@@ -150,6 +155,7 @@ bool gdi_draw_icon(uint32_t dc, int x, int y, uint32_t icon) {
   Icon* ic = tables().icons.get(icon);
   if (!ctx_resolve(dc, &c) || !ic) return false;
   int w = ic->image.width, h = ic->image.height;
+  x = coord_clamp(x), y = coord_clamp(y);
   Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
   for (int row = d.top; row < d.bottom; ++row) {
     uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride;

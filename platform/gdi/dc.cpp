@@ -85,9 +85,9 @@ uint32_t gdi_dc_create_for_surface(Surface* target, Point origin, Rect clip) {
   if (!target) return 0;
   auto d = std::make_unique<Dc>();
   d->target = target;
-  d->origin = origin;
-  d->base_clip = clip;
-  d->clip = clip;
+  d->origin = point_clamp(origin);
+  d->base_clip = rect_clamp(clip);
+  d->clip = d->base_clip;
   return new_dc(std::move(d));
 }
 
@@ -110,13 +110,13 @@ bool gdi_dc_delete(uint32_t dc) {
 }
 
 void gdi_dc_set_clip(uint32_t dc, Rect clip) {
-  if (Dc* d = dc_get(dc)) d->clip = rect_intersect(d->base_clip, clip);
+  if (Dc* d = dc_get(dc)) d->clip = rect_intersect(d->base_clip, rect_clamp(clip));
 }
 
 bool gdi_dc_intersect_clip(uint32_t dc, Rect logical) {
   Dc* d = dc_get(dc);
   if (!d) return false;
-  d->clip = rect_intersect(d->clip, rect_offset(logical, d->origin.x, d->origin.y));
+  d->clip = rect_intersect(d->clip, rect_offset(rect_clamp(logical), d->origin.x, d->origin.y));
   return true;
 }
 
@@ -136,7 +136,7 @@ Point gdi_dc_origin(uint32_t dc) {
 bool gdi_dc_set_origin(uint32_t dc, Point origin) {
   Dc* d = dc_get(dc);
   if (!d) return false;
-  d->origin = origin;
+  d->origin = point_clamp(origin);
   return true;
 }
 

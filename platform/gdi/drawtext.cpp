@@ -32,8 +32,8 @@ int advance_x(const Layout& l, int x, char ch) {
 // Width of the first n characters of a line.
 int line_width(const Layout& l, const std::string& s, size_t n) {
   int x = 0;
-  for (size_t i = 0; i < n && i < s.size(); ++i) x = advance_x(l, x, s[i]);
-  return x;
+  for (size_t i = 0; i < n && i < s.size() && x < kCoordLimit; ++i) x = advance_x(l, x, s[i]);
+  return std::min(x, kCoordLimit);
 }
 
 // Strips the '&' marks: "&&" stands for '&', "&x" underlines x.
@@ -65,7 +65,7 @@ void wrap(const Layout& l, const Line& para, int max_w, std::vector<Line>* out) 
     int x = 0;
     for (size_t i = start; i < s.size(); ++i) {
       if (s[i] == ' ' && i > start) brk = i;
-      x = advance_x(l, x, s[i]);
+      x = std::min(advance_x(l, x, s[i]), kCoordLimit);
       if (x > max_w && brk != std::string::npos) {
         end = brk;
         break;
@@ -135,6 +135,7 @@ int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned fmt)
   Ctx c;
   if (!ctx_resolve(dc, &c) || !r || !text) return 0;
   if (len < 0) len = static_cast<int>(std::strlen(text));
+  *r = rect_clamp(*r);
   Layout l;
   l.font = dc_real_font(*c.dc);
   int tab_chars = 8;
@@ -146,7 +147,7 @@ int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned fmt)
   l.tab_px = tab_chars * l.font->ave_width;
   std::vector<Line> lines = layout_lines(l, text, len, fmt, r->width());
   int line_h = l.font->height;
-  int total = line_h * static_cast<int>(lines.size());
+  int total = coord_clamp(int64_t{line_h} * static_cast<int64_t>(lines.size()));
   int max_w = 0;
   for (const Line& line : lines) max_w = std::max(max_w, line_width(l, line.text, line.text.size()));
   if (fmt & DT_CALCRECT) {
@@ -168,6 +169,7 @@ int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned fmt)
     else if (fmt & DT_RIGHT) x = r->right - w;
     draw_line(c, l, line, x, top, clip);
     top += line_h;
+    if (top > c.clip.bottom - c.oy) break;  // the lines below are out of sight
   }
   return total;
 }

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -123,7 +124,7 @@ int advance_of(FT_Face face, uint32_t code, bool bold) {
 int width_ppem(FT_Face face, int ppem, int width, bool bold) {
   FT_Set_Pixel_Sizes(face, ppem, ppem);
   int natural = std::max(1, advance_of(face, 'x', bold));
-  int guess = std::max(1, ppem * width / natural);
+  int guess = std::clamp(ppem * width / natural, 1, kMaxFontHeight);
   int best = guess, best_err = 1 << 30;
   for (int x = std::max(1, guess - 3); x <= guess + 3; ++x) {
     FT_Set_Pixel_Sizes(face, x, ppem);
@@ -227,7 +228,12 @@ int RealFont::max_char_width() {
   return max_width;
 }
 
-RealFont* font_realize(const LogFont& lf) {
+RealFont* font_realize(const LogFont& asked) {
+  // Past the limit a font is realised at the limit: its glyphs stay small
+  // enough to render at once, and the metrics stay quick to take.
+  LogFont lf = asked;
+  lf.height = std::clamp(lf.height, -kMaxFontHeight, kMaxFontHeight);
+  lf.width = std::clamp(lf.width, 0, kMaxFontHeight);
   FontCache& c = cache();
   std::string key = cache_key(lf);
   auto it = c.fonts.find(key);

@@ -33,7 +33,11 @@ struct RealFont {
   int max_char_width();
 };
 
+// The largest cell, em or character width a font is realised at, in pixels.
+constexpr int kMaxFontHeight = 256;
+
 // The realised font of a description, shared by every font with the same one.
+
 RealFont* font_realize(const LogFont& lf);
 // The realised font selected into a context (the system font if none).
 RealFont* dc_real_font(Dc& d);

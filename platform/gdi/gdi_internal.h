@@ -19,6 +19,10 @@ struct ObjectBase {
   int selected = 0;
 };
 
+// The widest pen: the era's widths are 16-bit, and a figure's rows walk
+// this far past the clip on each side.
+constexpr int kMaxPenWidth = 32767;
+
 struct Pen : ObjectBase {
   int style = PS_SOLID;
   int width = 1;

@@ -2,6 +2,8 @@
 // objects and deletion. Bitmaps and icons are made in bitmaps.cpp.
 #include <cstring>
 
+#include <algorithm>
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace plat {
@@ -31,7 +33,7 @@ namespace {
 uint32_t make_pen(int style, int width, ColorRef color, bool stock) {
   auto p = std::make_unique<Pen>();
   p->style = (style >= PS_SOLID && style <= PS_INSIDEFRAME) ? style : PS_SOLID;
-  p->width = width < 1 ? 1 : width;
+  p->width = std::clamp(width, 1, kMaxPenWidth);
   p->color = color & 0x00FFFFFF;
   p->stock = stock;
   return tables().pens.add(std::move(p));

@@ -13,6 +13,10 @@ namespace {
 bool finish_read(png_image* img, Surface* out) {
   png_color white{255, 255, 255};
   img->format = PNG_FORMAT_BGR;  // composite alpha onto the background
+  if (!surface_size_allowed(img->width, img->height)) {
+    png_image_free(img);
+    return false;
+  }
   std::vector<uint8_t> bgr(PNG_IMAGE_SIZE(*img));
   if (!png_image_finish_read(img, &white, bgr.data(), 0, nullptr)) {
     png_image_free(img);

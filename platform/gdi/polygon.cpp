@@ -50,9 +50,11 @@ using namespace gdi;
 bool gdi_polygon(uint32_t dc, const Point* pts, int n) {
   Ctx c;
   if (!ctx_resolve(dc, &c) || !pts || n < 2) return false;
-  if (!c.brush_null && n >= 3) fill_polygon(c, pts, n, c.dc->fill_mode == WINDING);
+  std::vector<Point> p(pts, pts + n);
+  for (Point& q : p) q = point_clamp(q);
+  if (!c.brush_null && n >= 3) fill_polygon(c, p.data(), n, c.dc->fill_mode == WINDING);
   c.dc->style_pos = 0;
-  for (int i = 0; i < n; ++i) raster_line(c, pts[i], pts[(i + 1) % n]);
+  for (int i = 0; i < n; ++i) raster_line(c, p[i], p[(i + 1) % n]);
   return true;
 }
 

@@ -176,42 +176,52 @@ void raster_line(Ctx& c, Point a, Point b) {
   else thin_line(c, a, b);
 }
 
-void raster_round_rows(Rect box, int cw, int ch, std::vector<Row>* rows) {
+void raster_band(const Ctx& c, int top, int height, RowBand* band) {
+  int reach = c.pen_null ? 0 : c.pen_width;
+  int first = std::clamp(c.clip.top - c.oy - top - reach, 0, std::max(height, 0));
+  int last = std::clamp(c.clip.bottom - c.oy - top + reach, first, std::max(height, 0));
+  band->first = first;
+  band->total = std::max(height, 0);
+  band->rows.assign(static_cast<size_t>(last - first), Row{});
+}
+
+void raster_round_rows(const Ctx& c, Rect box, int cw, int ch, RowBand* band) {
   int W = box.width(), H = box.height();
-  rows->assign(std::max(H, 0), Row{});
+  raster_band(c, box.top, H, band);
   if (W <= 0 || H <= 0) return;
   cw = std::clamp(cw, 0, W);
   ch = std::clamp(ch, 0, H);
   bool round = cw >= 2 && ch >= 2;
-  for (int y = 0; y < H; ++y) {
+  for (int y = band->first; y < band->first + static_cast<int>(band->rows.size()); ++y) {
     int i = std::min(y, H - 1 - y);
     int ind = 0;
     if (round && 2 * i < ch - 1) ind = ((cw - 1) - ellipse_half(cw, ch, i)) / 2;
-    (*rows)[y] = {box.left + ind, box.right - 1 - ind};
+    band->rows[static_cast<size_t>(y - band->first)] = {box.left + ind, box.right - 1 - ind};
   }
 }
 
-void raster_shape(const Ctx& c, int top, const std::vector<Row>& rows, bool pen, bool brush,
+void raster_shape(const Ctx& c, int top, const RowBand& band, bool pen, bool brush,
                   const ArcFilter* fill_filter, const ArcFilter* edge_filter) {
   pen = pen && !c.pen_null;
   brush = brush && !c.brush_null;
   int w = pen ? c.pen_width : 0;
-  int n = static_cast<int>(rows.size());
+  int n = band.total;
   int first = std::max(0, c.clip.top - c.oy - top);
   int last = std::min(n, c.clip.bottom - c.oy - top);
   for (int i = first; i < last; ++i) {
-    const Row& r = rows[i];
+    if (!band.has(i)) continue;
+    const Row& r = band.at(i);
     if (r.empty()) continue;
     int y = top + i;
     // The interior: pixels at least w away from the edge across and along.
     int in_l = r.left + w, in_r = r.right - w;
     for (int k = 1; k <= w && in_l <= in_r; ++k) {
-      if (i - k < 0 || i + k >= n || rows[i - k].empty() || rows[i + k].empty()) {
+      if (i - k < 0 || i + k >= n || band.at(i - k).empty() || band.at(i + k).empty()) {
         in_l = 1, in_r = 0;
         break;
       }
-      in_l = std::max({in_l, rows[i - k].left, rows[i + k].left});
-      in_r = std::min({in_r, rows[i - k].right, rows[i + k].right});
+      in_l = std::max({in_l, band.at(i - k).left, band.at(i + k).left});
+      in_r = std::min({in_r, band.at(i - k).right, band.at(i + k).right});
     }
     if (brush && in_l <= in_r) filtered_span(c, y, in_l, in_r + 1, c.brush_pixel, fill_filter);
     if (!pen) continue;

@@ -57,14 +57,28 @@ struct ArcFilter {
   }
 };
 
+// The rows of a shape that drawing can reach: those inside the clip and, for
+// the pen's band along the edge, the pen's width more on each side. Only
+// these are made, however tall the shape.
+struct RowBand {
+  int first = 0;  // the shape's row that rows[0] is
+  int total = 0;  // the shape's height in rows
+  std::vector<Row> rows;
+  bool has(int i) const { return i >= first && i < first + static_cast<int>(rows.size()); }
+  const Row& at(int i) const { return rows[static_cast<size_t>(i - first)]; }
+};
+
+// The band of a shape of `height` rows from logical row `top`.
+void raster_band(const Ctx& c, int top, int height, RowBand* band);
+
 // Fills and outlines a shape whose rows start at logical row `top`: the
 // interior with the brush, a band of the pen's width along the edge with the
 // pen. The filters, when given, keep only the pixels they accept.
-void raster_shape(const Ctx& c, int top, const std::vector<Row>& rows, bool pen, bool brush,
+void raster_shape(const Ctx& c, int top, const RowBand& band, bool pen, bool brush,
                   const ArcFilter* fill_filter = nullptr, const ArcFilter* edge_filter = nullptr);
 
-// Rows of an ellipse-cornered box [l, r) x [t, b) whose corners are quarter
-// ellipses of cw by ch pixels (cw = width, ch = height: an ellipse).
-void raster_round_rows(Rect box, int cw, int ch, std::vector<Row>* rows);
+// The band's rows of an ellipse-cornered box [l, r) x [t, b) whose corners
+// are quarter ellipses of cw by ch pixels (cw = width, ch = height: an ellipse).
+void raster_round_rows(const Ctx& c, Rect box, int cw, int ch, RowBand* band);
 
 }  // namespace plat::gdi

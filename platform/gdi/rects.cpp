@@ -13,8 +13,10 @@ bool brush_pixel(uint32_t brush, uint32_t* out) {
   return true;
 }
 
+// Only the rows inside the clip are walked.
 void fill(const Ctx& c, Rect r, uint32_t p, int rop2) {
-  for (int y = r.top; y < r.bottom; ++y) span(c, y, r.left, r.right, p, rop2);
+  int top = std::max(r.top, c.clip.top - c.oy), bottom = std::min(r.bottom, c.clip.bottom - c.oy);
+  for (int y = top; y < bottom; ++y) span(c, y, r.left, r.right, p, rop2);
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ bool gdi_fill_rect(uint32_t dc, Rect r, uint32_t brush) {
   uint32_t p;
   if (!gdi_background_brush(brush)) return false;
   if (!brush_pixel(brush, &p)) return true;  // a hollow brush paints nothing
-  fill(c, r, p, R2_COPYPEN);
+  fill(c, rect_clamp(r), p, R2_COPYPEN);
   return true;
 }
 
@@ -37,6 +39,7 @@ bool gdi_frame_rect(uint32_t dc, Rect r, uint32_t brush) {
   if (!ctx_resolve(dc, &c)) return false;
   uint32_t p;
   if (!brush_pixel(brush, &p)) return false;
+  r = rect_clamp(r);
   if (r.empty()) return true;
   fill(c, {r.left, r.top, r.right, r.top + 1}, p, R2_COPYPEN);
   if (r.height() > 1) fill(c, {r.left, r.bottom - 1, r.right, r.bottom}, p, R2_COPYPEN);
@@ -48,23 +51,26 @@ bool gdi_frame_rect(uint32_t dc, Rect r, uint32_t brush) {
 bool gdi_invert_rect(uint32_t dc, Rect r) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
-  fill(c, r, 0, R2_NOT);
+  fill(c, rect_clamp(r), 0, R2_NOT);
   return true;
 }
 
 bool gdi_draw_focus_rect(uint32_t dc, Rect r) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
+  r = rect_clamp(r);
   if (r.empty()) return true;
   // Every other pixel of the screen grid, so the dots line up across frames.
   auto dot = [&](int x, int y) {
     if (((x + c.ox + y + c.oy) & 1) == 0) plot(c, x, y, 0, R2_NOT);
   };
-  for (int x = r.left; x < r.right; ++x) {
+  // Only the part of each side inside the clip is walked.
+  for (int x = std::max(r.left, c.clip.left - c.ox), xe = std::min(r.right, c.clip.right - c.ox); x < xe; ++x) {
     dot(x, r.top);
     if (r.height() > 1) dot(x, r.bottom - 1);
   }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (int y = std::max(r.top + 1, c.clip.top - c.oy), ye = std::min(r.bottom - 1, c.clip.bottom - c.oy); y < ye;
+       ++y) {
     dot(r.left, y);
     if (r.width() > 1) dot(r.right - 1, y);
   }

@@ -104,6 +104,7 @@ bool ResKey::matches(const ResKey& other) const {
 // one space between entries; a space can itself be a key.
 bool res_art_decode(const ResArt& art, Surface* image, Surface* mask) {
   if (art.width <= 0 || art.height <= 0 || !art.rows || !art.palette) return false;
+  if (!surface_size_allowed(art.width, art.height)) return false;
   int64_t colors[256];
   for (auto& c : colors) c = -1;
   for (const char* p = art.palette; *p;) {

@@ -25,9 +25,9 @@ Rect figure_box(const Ctx& c, Rect r) {
   return {r.left - lo, r.top - lo, r.right + hi, r.bottom + hi};
 }
 
-std::vector<Row>& scratch_rows() {
-  static std::vector<Row> rows;
-  return rows;
+RowBand& scratch_rows() {
+  static RowBand band;
+  return band;
 }
 
 bool styled(const Ctx& c) {
@@ -53,12 +53,12 @@ void styled_rectangle(Ctx& c, Rect r) {
 bool round_figure(uint32_t dc, Rect r, int cw, int ch, bool ellipse) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
-  r = normalized(r);
+  r = normalized(rect_clamp(r));
   Rect box = figure_box(c, r);
   if (box.empty()) return true;
   if (ellipse) cw = box.width(), ch = box.height();
-  std::vector<Row>& rows = scratch_rows();
-  raster_round_rows(box, cw, ch, &rows);
+  RowBand& rows = scratch_rows();
+  raster_round_rows(c, box, cw, ch, &rows);
   raster_shape(c, box.top, rows, true, true);
   return true;
 }
@@ -76,7 +76,9 @@ enum class ArcKind { kArc, kChord, kPie };
 bool arc_figure(uint32_t dc, Rect r, Point start, Point end, ArcKind kind) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
-  r = normalized(r);
+  r = normalized(rect_clamp(r));
+  start = point_clamp(start);
+  end = point_clamp(end);
   Rect box = figure_box(c, r);
   if (box.width() < 1 || box.height() < 1) return true;
   ArcFilter sector;
@@ -113,8 +115,8 @@ bool arc_figure(uint32_t dc, Rect r, Point start, Point end, ArcKind kind) {
     fill.half = !full;
     fill.ha = nx, fill.hb = ny, fill.hk = -(nx * p1x + ny * p1y);
   }
-  std::vector<Row>& rows = scratch_rows();
-  raster_round_rows(box, box.width(), box.height(), &rows);
+  RowBand& rows = scratch_rows();
+  raster_round_rows(c, box, box.width(), box.height(), &rows);
   bool closed = kind != ArcKind::kArc;
   raster_shape(c, box.top, rows, true, closed, full ? nullptr : &fill, full ? nullptr : &sector);
   if (full) return true;
@@ -138,7 +140,7 @@ Point gdi_move_to(uint32_t dc, int x, int y) {
   Dc* d = dc_get(dc);
   if (!d) return {};
   Point old = d->pos;
-  d->pos = {x, y};
+  d->pos = point_clamp({x, y});
   d->style_pos = 0;
   return old;
 }
@@ -151,8 +153,9 @@ Point gdi_current_position(uint32_t dc) {
 bool gdi_line_to(uint32_t dc, int x, int y) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
-  raster_line(c, c.dc->pos, {x, y});
-  c.dc->pos = {x, y};
+  Point to = point_clamp({x, y});
+  raster_line(c, c.dc->pos, to);
+  c.dc->pos = to;
   return true;
 }
 
@@ -160,22 +163,22 @@ bool gdi_polyline(uint32_t dc, const Point* pts, int n) {
   Ctx c;
   if (!ctx_resolve(dc, &c) || n < 2 || !pts) return false;
   c.dc->style_pos = 0;
-  for (int i = 0; i + 1 < n; ++i) raster_line(c, pts[i], pts[i + 1]);
+  for (int i = 0; i + 1 < n; ++i) raster_line(c, point_clamp(pts[i]), point_clamp(pts[i + 1]));
   return true;
 }
 
 bool gdi_rectangle(uint32_t dc, Rect r) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
-  r = normalized(r);
+  r = normalized(rect_clamp(r));
   if (styled(c)) {
     if (!r.empty()) styled_rectangle(c, r);
     return true;
   }
   Rect box = figure_box(c, r);
   if (box.empty()) return true;
-  std::vector<Row>& rows = scratch_rows();
-  raster_round_rows(box, 0, 0, &rows);
+  RowBand& rows = scratch_rows();
+  raster_round_rows(c, box, 0, 0, &rows);
   raster_shape(c, box.top, rows, true, true);
   return true;
 }
@@ -183,7 +186,7 @@ bool gdi_rectangle(uint32_t dc, Rect r) {
 bool gdi_ellipse(uint32_t dc, Rect r) { return round_figure(dc, r, 0, 0, true); }
 
 bool gdi_round_rect(uint32_t dc, Rect r, int corner_w, int corner_h) {
-  return round_figure(dc, r, std::abs(corner_w), std::abs(corner_h), false);
+  return round_figure(dc, r, std::abs(coord_clamp(corner_w)), std::abs(coord_clamp(corner_h)), false);
 }
 
 bool gdi_arc(uint32_t dc, Rect r, Point start, Point end) {
@@ -201,7 +204,7 @@ bool gdi_pie(uint32_t dc, Rect r, Point start, Point end) {
 ColorRef gdi_set_pixel(uint32_t dc, int x, int y, ColorRef color) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
-  int sx = x + c.ox, sy = y + c.oy;
+  int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
   if (!c.clip.contains({sx, sy})) return CLR_INVALID;
   c.pixels[static_cast<size_t>(sy) * c.stride + sx] = pixel_from_color(color);
   return color & 0x00FFFFFF;
@@ -210,7 +213,7 @@ ColorRef gdi_set_pixel(uint32_t dc, int x, int y, ColorRef color) {
 ColorRef gdi_get_pixel(uint32_t dc, int x, int y) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
-  int sx = x + c.ox, sy = y + c.oy;
+  int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
   if (!c.clip.contains({sx, sy})) return CLR_INVALID;
   return color_from_pixel(c.pixels[static_cast<size_t>(sy) * c.stride + sx]);
 }

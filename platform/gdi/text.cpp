@@ -7,22 +7,24 @@
 namespace plat {
 namespace gdi {
 
+// Held to the coordinate limit: no text that wide can be seen.
 int text_width(RealFont& f, const char* text, int len) {
-  int w = 0;
-  for (int i = 0; i < len; ++i) w += f.glyph(static_cast<unsigned char>(text[i])).advance;
-  return w;
+  int64_t w = 0;
+  for (int i = 0; i < len && w < kCoordLimit; ++i) w += f.glyph(static_cast<unsigned char>(text[i])).advance;
+  return coord_clamp(w);
 }
 
 void text_run(const Ctx& c0, RealFont& f, int x, int top, const char* text, int len, Rect clip) {
   Ctx c = c0;
   c.clip = rect_intersect(c.clip, clip);
   if (c.clip.empty() || len <= 0) return;
+  x = coord_clamp(x), top = coord_clamp(top);
   int width = text_width(f, text, len);
   if (c.opaque)
     for (int y = top; y < top + f.height; ++y) span(c, y, x, x + width, c.bk_pixel, R2_COPYPEN);
   int baseline = top + f.ascent;
   int pen = x;
-  for (int i = 0; i < len; ++i) {
+  for (int i = 0; i < len && pen - x < kCoordLimit; ++i) {
     const Glyph& g = f.glyph(static_cast<unsigned char>(text[i]));
     int gx = pen + g.left + c.ox, gy = baseline - g.top + c.oy;
     pen += g.advance;
@@ -54,6 +56,7 @@ bool gdi_text_out(uint32_t dc, int x, int y, const char* text, int len) {
   unsigned align = c.dc->text_align;
   bool update = (align & TA_UPDATECP) != 0;
   if (update) x = c.dc->pos.x, y = c.dc->pos.y;
+  x = coord_clamp(x), y = coord_clamp(y);
   int width = text_width(f, text, len);
   int left = x;
   if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
@@ -63,7 +66,7 @@ bool gdi_text_out(uint32_t dc, int x, int y, const char* text, int len) {
   else if (align & TA_BOTTOM) top = y - f.height;
   text_run(c, f, left, top, text, len, c.clip);
   if (update && (align & TA_CENTER) != TA_CENTER)
-    c.dc->pos.x = (align & TA_RIGHT) ? x - width : x + width;
+    c.dc->pos.x = coord_clamp((align & TA_RIGHT) ? int64_t{x} - width : int64_t{x} + width);
   return true;
 }
 

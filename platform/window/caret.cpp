@@ -62,8 +62,8 @@ bool caret_create(Hwnd h, uint32_t bitmap, int width, int height) {
     height = e.cy;
   }
   c.owner = h;
-  c.width = width > 0 ? width : system_metric(SM_CXBORDER);
-  c.height = height > 0 ? height : system_metric(SM_CYBORDER);
+  c.width = width > 0 ? std::min(width, kCoordLimit) : system_metric(SM_CXBORDER);
+  c.height = height > 0 ? std::min(height, kCoordLimit) : system_metric(SM_CYBORDER);
   c.pos = Point{};
   c.hide_count = 1;
   c.drawn = false;
@@ -101,7 +101,7 @@ bool caret_set_pos(int x, int y) {
   Caret& c = state().caret;
   if (!c.owner) return false;
   if (c.drawn) caret_toggle();
-  c.pos = Point{x, y};
+  c.pos = point_clamp({x, y});
   if (c.hide_count == 0) {
     caret_toggle();
     caret_restart_blink();

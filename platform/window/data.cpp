@@ -52,7 +52,9 @@ LParam window_set_long(Hwnd h, int index, LParam value) {
       if (value) w->proc = reinterpret_cast<WndProc>(value);
       break;
     case GWL_STYLE:
-      w->style = static_cast<uint32_t>(value);
+      // Whether it is a child (with a parent) or a top-level window (with a
+      // framebuffer) is fixed when it is made.
+      w->style = (static_cast<uint32_t>(value) & ~uint32_t{WS_CHILD}) | (w->style & WS_CHILD);
       break;
     case GWL_EXSTYLE:
       w->exstyle = static_cast<uint32_t>(value);

@@ -109,7 +109,7 @@ bool window_enable(Hwnd h, bool enable) {
   } else {
     w->style |= WS_DISABLED;
     if (s.focus && within(w, s.focus)) window_set_focus(0);
-    if (s.capture && within(w, s.capture)) s.capture = 0;
+    if ((w = get(h)) && s.capture && within(w, s.capture)) s.capture = 0;
   }
   if ((w = get(h))) deliver(w, WM_ENABLE, enable ? 1 : 0, 0, true);
   return was_disabled;

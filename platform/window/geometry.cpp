@@ -51,21 +51,21 @@ Rect client_from_frame(uint32_t style, uint32_t exstyle, bool has_menu, Rect f) 
 
 bool has_menu_bar(const WindowRec* w) { return !(w->style & WS_CHILD) && w->menu != 0; }
 
+// Sums along the parent chain are taken in 64 bits and saturate.
 Point client_origin_on_screen(const WindowRec* w) {
-  Point p{w->client.left, w->client.top};
+  int64_t x = w->client.left, y = w->client.top;
   for (const WindowRec* a = get(w->parent); a; a = get(a->parent)) {
-    p.x += a->client.left;
-    p.y += a->client.top;
+    x = std::clamp<int64_t>(x + a->client.left, INT32_MIN, INT32_MAX);
+    y = std::clamp<int64_t>(y + a->client.top, INT32_MIN, INT32_MAX);
   }
-  return p;
+  return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 Point frame_origin_on_screen(const WindowRec* w) {
   Point p{w->rect.left, w->rect.top};
   if (const WindowRec* a = get(w->parent)) {
     Point o = client_origin_on_screen(a);
-    p.x += o.x;
-    p.y += o.y;
+    p = {int_saturate(int64_t{p.x} + o.x), int_saturate(int64_t{p.y} + o.y)};
   }
   return p;
 }
@@ -85,17 +85,17 @@ static Point surface_offset(const WindowRec* w) {
   const WindowRec* top = top_of(const_cast<WindowRec*>(w));
   Point t = frame_origin_on_screen(top);
   Point f = frame_origin_on_screen(w);
-  return {f.x - t.x, f.y - t.y};
+  return {int_saturate(int64_t{f.x} - t.x), int_saturate(int64_t{f.y} - t.y)};
 }
 
 Rect frame_rect_in_surface(const WindowRec* w) {
   Point o = surface_offset(w);
-  return {o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height()};
+  return {o.x, o.y, int_saturate(int64_t{o.x} + w->rect.width()), int_saturate(int64_t{o.y} + w->rect.height())};
 }
 
 Rect client_rect_in_surface(const WindowRec* w) {
   Point o = surface_offset(w);
-  int dx = o.x - w->rect.left, dy = o.y - w->rect.top;
+  int dx = int_saturate(int64_t{o.x} - w->rect.left), dy = int_saturate(int64_t{o.y} - w->rect.top);
   return rect_offset(w->client, dx, dy);
 }
 
@@ -135,7 +135,7 @@ static Hwnd child_at(WindowRec* w, Point screen) {
     WindowRec* cw = get(c);
     if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
     Point o = frame_origin_on_screen(cw);
-    Rect f{o.x, o.y, o.x + cw->rect.width(), o.y + cw->rect.height()};
+    Rect f{o.x, o.y, int_saturate(int64_t{o.x} + cw->rect.width()), int_saturate(int64_t{o.y} + cw->rect.height())};
     if (f.contains(screen)) return child_at(cw, screen);
   }
   return w->self;
@@ -174,6 +174,7 @@ int system_metric(int index) {
 }
 
 Rect window_adjust_rect(Rect r, uint32_t style, bool has_menu, uint32_t exstyle) {
+  r = rect_clamp(r);
   int b = frame_border(style, exstyle);
   return {r.left - b, r.top - b - frame_caption(style) - (has_menu ? metric_value(SM_CYMENU) : 0),
           r.right + b, r.bottom + b};
@@ -183,7 +184,7 @@ Rect window_get_rect(Hwnd h) {
   WindowRec* w = get(h);
   if (!w) return {};
   Point o = frame_origin_on_screen(w);
-  return {o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height()};
+  return {o.x, o.y, int_saturate(int64_t{o.x} + w->rect.width()), int_saturate(int64_t{o.y} + w->rect.height())};
 }
 
 Rect window_get_client_rect(Hwnd h) {
@@ -196,14 +197,14 @@ Point window_client_to_screen(Hwnd h, Point p) {
   WindowRec* w = get(h);
   if (!w) return p;
   Point o = client_origin_on_screen(w);
-  return {p.x + o.x, p.y + o.y};
+  return {int_saturate(int64_t{p.x} + o.x), int_saturate(int64_t{p.y} + o.y)};
 }
 
 Point window_screen_to_client(Hwnd h, Point p) {
   WindowRec* w = get(h);
   if (!w) return p;
   Point o = client_origin_on_screen(w);
-  return {p.x - o.x, p.y - o.y};
+  return {int_saturate(int64_t{p.x} - o.x), int_saturate(int64_t{p.y} - o.y)};
 }
 
 bool window_is_visible(Hwnd h) {

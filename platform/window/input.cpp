@@ -244,7 +244,10 @@ static void on_window_manager(const BackendEvent& e) {
   }
 }
 
-static void handle(const BackendEvent& e) {
+static void handle(const BackendEvent& event) {
+  // Positions from the backend are held to the coordinate limit like any other.
+  BackendEvent e = event;
+  e.pt = point_clamp(e.pt);
   switch (e.kind) {
     case Kind::mouse_move:
       return on_mouse_move(e);

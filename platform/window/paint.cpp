@@ -325,6 +325,7 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
   WindowRec* w = get(h);
   if (!w) return false;
   if (dx == 0 && dy == 0) return true;
+  dx = coord_clamp(dx), dy = coord_clamp(dy);
   Rect client = client_box(w);
   Rect area = scroll ? rect_intersect(*scroll, client) : client;
   Rect cl = clip ? rect_intersect(*clip, client) : client;

@@ -53,6 +53,8 @@ static void uncover(WindowRec* w, Rect old) {
 }
 
 static bool apply_pos(WindowRec* w, Rect nr, unsigned flags) {
+  // A framebuffer past the limits is refused: the window keeps its size.
+  if (w->fb && !surface_size_allowed(nr.width(), nr.height())) return false;
   Rect old = w->rect;
   bool sized = nr.width() != old.width() || nr.height() != old.height();
   Rect old_client = w->client;
@@ -88,6 +90,7 @@ static void show_change(WindowRec* w, bool show) {
     w->style &= ~WS_VISIBLE;
     if (w->parent) uncover(w, w->rect);
     if (state().active == h) activate_next(w);
+    if (!(w = get(h))) return;
   }
   configure_surface(w);
 }
@@ -106,8 +109,8 @@ static void set_iconic(WindowRec* w, bool iconic) {
 static Rect maximised_frame(WindowRec* w) {
   MinMaxInfo mmi;
   send_minmax(w, &mmi);
-  return {mmi.max_position.x, mmi.max_position.y, mmi.max_position.x + mmi.max_size.x,
-          mmi.max_position.y + mmi.max_size.y};
+  Point at = point_clamp(mmi.max_position), size = point_clamp(mmi.max_size);
+  return {at.x, at.y, at.x + size.x, at.y + size.y};
 }
 
 }  // namespace win
@@ -117,6 +120,8 @@ using namespace win;
 bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned flags) {
   WindowRec* w = get(h);
   if (!w) return false;
+  x = coord_clamp(x), y = coord_clamp(y), cx = coord_clamp(cx), cy = coord_clamp(cy);
+  if (w->fb && !(flags & SWP_NOSIZE) && !surface_size_allowed(cx, cy)) return false;
   if (!(flags & SWP_NOZORDER)) {
     restack(w, after);
     if (w->parent && shown(w) && !(flags & SWP_NOREDRAW)) invalidate_tree(w);
@@ -130,6 +135,7 @@ bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned f
   apply_pos(w, nr, flags);
   if (!(w = get(h))) return true;
   if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) show_change(w, true);
+  if (!(w = get(h))) return true;
   if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) show_change(w, false);
   if (!(flags & SWP_NOACTIVATE) && (w = get(h)) && !w->parent && (w->style & WS_VISIBLE) &&
       state().active != h)

@@ -61,17 +61,24 @@ static WindowRec* make_record(ClassRec* c, uint32_t style, uint32_t exstyle, Hwn
   return w;
 }
 
-static void clamp_to_limits(WindowRec* w) {
+// Answers false when the window went during the message, or when the
+// limits it answered would make its framebuffer too large.
+static bool clamp_to_limits(Hwnd h) {
   MinMaxInfo mmi;
-  send_minmax(w, &mmi);
-  int cx = std::clamp(w->rect.width(), mmi.min_track_size.x, std::max(mmi.min_track_size.x, mmi.max_track_size.x));
-  int cy = std::clamp(w->rect.height(), mmi.min_track_size.y, std::max(mmi.min_track_size.y, mmi.max_track_size.y));
+  send_minmax(get(h), &mmi);
+  WindowRec* w = get(h);
+  if (!w) return false;
+  int lo_x = coord_clamp(mmi.min_track_size.x), lo_y = coord_clamp(mmi.min_track_size.y);
+  int cx = std::clamp(w->rect.width(), lo_x, std::max(lo_x, coord_clamp(mmi.max_track_size.x)));
+  int cy = std::clamp(w->rect.height(), lo_y, std::max(lo_y, coord_clamp(mmi.max_track_size.y)));
+  if (!surface_size_allowed(cx, cy)) return false;
   w->rect.right = w->rect.left + cx;
   w->rect.bottom = w->rect.top + cy;
   if (w->fb && (w->fb->width != cx || w->fb->height != cy)) {
     w->fb->resize(cx, cy);
     configure_surface(w);
   }
+  return true;
 }
 
 static void notify_parents(WindowRec* w, uint16_t event) {
@@ -95,7 +102,7 @@ static int show_command_for(uint32_t style) {
 // Runs the creation messages; answers false when the window refused.
 static bool run_creation(Hwnd h, CreateStruct* cs) {
   WindowRec* w = get(h);
-  if (!(w->style & WS_CHILD)) clamp_to_limits(w);
+  if (!(w->style & WS_CHILD) && !clamp_to_limits(h)) return false;
   if (!(w = get(h))) return false;
   w->client = client_from_frame(w->style, w->exstyle, has_menu_bar(w), w->rect);
   cs->x = w->rect.left;
@@ -188,6 +195,7 @@ static void withdraw(WindowRec* w) {
   if (s.active == h) activate_next(w);
   if (!(w = get(h))) return;
   if (s.focus && within(w, s.focus)) window_set_focus(0);
+  if (!(w = get(h))) return;
   if (s.capture && within(w, s.capture)) s.capture = 0;
 }
 
@@ -201,11 +209,15 @@ Hwnd window_create(const std::string& class_name, const std::string& title, uint
   ClassRec* c = class_find(class_name);
   if (!c) return 0;
   if ((style & WS_CHILD) ? !get(parent) : (parent != 0 && !get(parent))) return 0;
+  // Nothing is made under a window being destroyed: it would outlive it.
+  if (parent && get(parent)->dead) return 0;
+  x = coord_clamp(x), y = coord_clamp(y), width = coord_clamp(width), height = coord_clamp(height);
   if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
   if (!(style & WS_CHILD) && parent) parent = top_of(get(parent))->self;
   if (!module) module = c->wc.module ? c->wc.module : res_module_current();
   Rect frame = (style & WS_CHILD) ? Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)}
                                   : default_frame(x, y, width, height);
+  if (!(style & WS_CHILD) && !surface_size_allowed(frame.width(), frame.height())) return 0;
   WindowRec* w = make_record(c, style, exstyle, parent, menu_or_id, module, frame);
   if (!w) return 0;
   Hwnd h = w->self;
@@ -260,7 +272,7 @@ Hwnd window_get_parent(Hwnd h) {
 Hwnd window_set_parent(Hwnd child, Hwnd parent) {
   WindowRec* w = get(child);
   WindowRec* p = get(parent);
-  if (!w || !p || !w->parent || within(w, parent)) return 0;
+  if (!w || !p || p->dead || !w->parent || within(w, parent)) return 0;
   Hwnd old = w->parent;
   if (shown(w)) window_invalidate(old, &w->rect, true);
   auto& sib = siblings_of(w);
