@@ -39,7 +39,7 @@ long step = 0;
 uint64_t current_round = 0;
 
 // A sanitizer report ends the process: it names the round to run again.
-void stress_on_death() {
+[[maybe_unused]] void stress_on_death() {
   std::fprintf(stderr, "win_stress: failed in round seed %llu (run again with --seed %llu%s)\n",
                static_cast<unsigned long long>(current_round), static_cast<unsigned long long>(current_round),
                with_controls ? " --controls" : "");
