@@ -511,3 +511,5 @@ class TStatic : public TControl {
 };
 
 }  // namespace plat
+
+#include "platform/framework_edit.h"  // the edit classes and the standard dialogs

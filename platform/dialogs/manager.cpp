@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dialogs/internal.h"
+#include "platform/edit.h"
 
 namespace plat {
 namespace dlg {
@@ -230,14 +231,12 @@ Hwnd first_tab_stop(Hwnd dlg) {
 }
 
 // An edit field reached from the keyboard has its whole text selected.
-// (The edit control's own EM_SETSEL, with that system's number.)
-constexpr uint32_t kSelectText = WM_USER + 1;
 constexpr LParam kWholeText = make_lparam(0, 0x7FFF);
 
 void focus_item(Hwnd dlg, Hwnd ctl) {
   window_set_focus(ctl);
   if (window_get_focus() == ctl && (dlg_code(ctl, nullptr) & DLGC_HASSETSEL))
-    msg_send(ctl, kSelectText, 0, kWholeText);
+    msg_send(ctl, EM_SETSEL, 0, kWholeText);
   if (window_is(dlg)) update_default_look(dlg);
 }
 

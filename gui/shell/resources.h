@@ -1,0 +1,7 @@
+// zubw's own resources: the "FileCommands" menu and accelerator table, and
+// its icon.
+#pragma once
+
+#include <cstdint>
+
+void zubw_resources_register(uint32_t module);

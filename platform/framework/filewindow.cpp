@@ -1,0 +1,204 @@
+// An edit window bound to a file: New, Open, Save and Save As, the offer to
+// save modified text, and reading and writing byte for byte. A save goes to
+// a temporary file beside the target, flushed and renamed over it, so a
+// failed save never loses the old file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#include "platform/controls/edit_model.h"
+#include "platform/edit.h"
+#include "platform/framework/stddialogs.h"
+#include "platform/framework_edit.h"
+
+namespace plat {
+
+namespace {
+
+constexpr ResponseRow kFileWindowRows[] = {
+    OnCommand<&TFileWindow::CMFileNew>(CM_FILENEW),       OnCommand<&TFileWindow::CMFileOpen>(CM_FILEOPEN),
+    OnCommand<&TFileWindow::CMFileSave>(CM_FILESAVE),     OnCommand<&TFileWindow::CMFileSaveAs>(CM_FILESAVEAS),
+    OnCommand<&TFileWindow::CMExit>(CM_EXIT),
+};
+
+constexpr const char* kUntitled = "Untitled";
+constexpr int kMaxLinks = 40;
+
+std::string reason() { return std::strerror(errno); }
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path ends at, through any chain of symbolic links.
+bool link_target(std::string path, std::string* out) {
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *out = path;
+      return true;
+    }
+    std::string to(PATH_MAX, '\0');
+    ssize_t n = readlink(path.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    to.resize(static_cast<size_t>(n));
+    path = to[0] == '/' ? to : directory_of(path) + "/" + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A new file gets what the process's mask leaves of rw-rw-rw-.
+mode_t mode_for(const std::string& target) {
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Temporary file, write, flush, mode, rename; on failure errno says why and
+// the temporary file is gone.
+bool write_atomic(const std::string& path, std::string_view data) {
+  std::string target;
+  if (!link_target(path, &target)) return false;
+  std::string dir = directory_of(target);
+  std::string tmp = dir + "/.zub-save-XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data) && fchmod(fd, mode_for(target)) == 0 && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) ok = false, saved = errno;
+  if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false, saved = errno;
+  if (!ok) {
+    unlink(tmp.c_str());
+    errno = saved;
+    return false;
+  }
+  if (int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY); d >= 0) {
+    fsync(d);
+    close(d);
+  }
+  return true;
+}
+
+}  // namespace
+
+const ResponseTable TFileWindow::kResponses{&TEditWindow::kResponses, kFileWindowRows};
+
+TFileWindow::TFileWindow(TWindowsObject* parent, const std::string& title, const std::string& file_name,
+                         TModule* module)
+    : TEditWindow(parent, title, module), FileName(file_name) {}
+
+// A file that cannot be read leaves the window empty and untitled.
+void TFileWindow::SetupWindow() {
+  TEditWindow::SetupWindow();
+  if (FileName.empty()) return;
+  std::string path = FileName;
+  FileName.clear();
+  if (!ReplaceWith(path)) SetCaption(kUntitled);
+}
+
+void TFileWindow::SetFileName(const std::string& path) {
+  FileName = path;
+  SetCaption(path.empty() ? kUntitled : path);
+}
+
+bool TFileWindow::CanClear() {
+  if (!Editor->HWindow || !Editor->IsModified()) return true;
+  std::string name = FileName.empty() ? kUntitled : FileName;
+  std::string caption = HWindow ? window_get_text(HWindow) : Title;
+  int answer = message_box(HWindow, name + " has changed.\nSave the changes?", caption.c_str(),
+                           MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES) return Save();
+  return answer == IDNO;
+}
+
+bool TFileWindow::CanClose() { return TEditWindow::CanClose() && CanClear(); }
+
+void TFileWindow::NewFile() {
+  if (!CanClear()) return;
+  Editor->SetText("");
+  SetFileName("");
+}
+
+void TFileWindow::Open() {
+  if (!CanClear()) return;
+  std::string path = "*.*";
+  if (fw::exec_dialog(this, new TFileDialog(this, SD_FILEOPEN, path)) == IDOK) ReplaceWith(path);
+}
+
+bool TFileWindow::Save() {
+  if (IsNewFile()) return SaveAs();
+  return Write(FileName);
+}
+
+bool TFileWindow::SaveAs() {
+  std::string path = FileName;
+  auto* dialog = new TFileDialog(this, SD_FILESAVE, path);
+  dialog->PromptOverwrite = true;
+  if (fw::exec_dialog(this, dialog) != IDOK || !Write(path)) return false;
+  SetFileName(path);
+  return true;
+}
+
+bool TFileWindow::Read(const std::string& path, std::string& text) {
+  struct stat st {};
+  bool too_large = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                   static_cast<uint64_t>(st.st_size) > edit_capacity();
+  if (!too_large) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      message_box(HWindow, "Cannot read " + path + ":\n" + reason(), "File error", MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    too_large = text.size() > edit_capacity();
+  }
+  if (too_large) message_box(HWindow, path + " is too large to open.", "File error", MB_OK | MB_ICONEXCLAMATION);
+  return !too_large;
+}
+
+bool TFileWindow::ReplaceWith(const std::string& path) {
+  std::string text;
+  if (!Read(path, text)) return false;
+  if (!Editor->SetText(text)) {
+    message_box(HWindow, path + " is too large to open.", "File error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  SetFileName(path);
+  return true;
+}
+
+bool TFileWindow::Write(const std::string& path) {
+  if (!write_atomic(path, edit_text(Editor->HWindow))) {
+    message_box(HWindow, "Cannot write " + path + ":\n" + reason(), "File error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  Editor->ClearModify();
+  return true;
+}
+
+void TFileWindow::CMExit(TMessage&) {
+  TApplication* app = GetApplication();
+  if (app && app->MainWindow) app->MainWindow->CloseWindow();
+}
+
+}  // namespace plat
