@@ -4,7 +4,7 @@
 // both scroll bars; a dialog with every control and a message box. On the
 // headless backend it plays itself and writes PNG files (the first
 // argument, else zub_platform_demo.png, and the same name with _controls,
-// _menu, _dialog and _msgbox). On X11 it stays until it is closed, or for
+// _menu, _dialog, _fileopen and _msgbox). On X11 it stays until it is closed, or for
 // ZUB_DEMO_SECONDS seconds when that is set.
 #include <cstdio>
 #include <cstdlib>
@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
   DemoApp app(out);
   app.Run();
   if (!headless_active()) return app.Status;
-  std::printf("%s %s, %s and the menu, dialog and message box\n", app.ok() ? "wrote" : "could not write",
+  std::printf("%s %s, %s and the menu, dialog, file dialog and message box\n", app.ok() ? "wrote" : "could not write",
               out.c_str(), app.controls_png().c_str());
   return app.ok() ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // The demo's dialog: a template with a control of each kind, run modally
-// as a framework dialog, whose "Message" button opens a message box.
-// Headless, the modal responder photographs both and answers them.
+// as a framework dialog, whose "Message" button opens a message box and
+// whose "File Open" button the file dialog, which fills the name field.
+// Headless, the modal responder photographs all three and answers them.
 #include <string>
 
 #include "platform/demo/demo.h"
+#include "platform/edit.h"
 #include "platform/headless.h"
 
 using namespace plat;
@@ -11,7 +13,7 @@ using namespace plat;
 namespace {
 
 constexpr int kTemplate = 100;
-constexpr uint16_t kMessage = 110, kList = 120, kAnswer = 130;
+constexpr uint16_t kMessage = 110, kList = 120, kAnswer = 130, kName = 140, kFileOpen = 150;
 
 DialogItemTemplate item(const char* cls, const char* text, uint16_t id, uint32_t style, int x, int y,
                         int cx, int cy) {
@@ -24,7 +26,7 @@ void add_template(uint32_t module) {
   t.x = 30;
   t.y = 20;
   t.cx = 200;
-  t.cy = 118;
+  t.cy = 150;
   t.caption = "Options d'\xE9valuation";
   t.font_face = "MS Sans Serif";
   t.font_size = 8;
@@ -43,6 +45,9 @@ void add_template(uint32_t module) {
       item("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 156, 6, 38, 14),
       item("BUTTON", "Annuler", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 156, 24, 38, 14),
       item("BUTTON", "&Message...", kMessage, BS_PUSHBUTTON | WS_TABSTOP, 116, 96, 76, 14),
+      item("STATIC", "&Nom :", 0xFFFF, SS_LEFT, 8, 120, 30, 8),
+      item("EDIT", "init.zub", kName, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 40, 118, 152, 12),
+      item("BUTTON", "File &Open...", kFileOpen, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 116, 132, 76, 14),
   };
   res_add_dialog(module, kTemplate, t);
 }
@@ -66,11 +71,18 @@ class OptionsDialog : public TDialog {
     dialog_set_item_text(HWindow, kAnswer, answer == IDYES ? "Oui" : answer == IDNO ? "Non" : "Annul\xE9");
   }
 
+  void FileOpen(TMessage&) {
+    std::string path = "*.*";
+    if (GetModule()->ExecDialog(new TFileDialog(this, SD_FILEOPEN, path)) == IDOK)
+      dialog_set_item_text(HWindow, kName, path);
+  }
+
   static const ResponseTable kResponses;
   const ResponseTable& Responses() const override { return kResponses; }
 };
 
-constexpr ResponseRow kOptionsRows[] = {OnChild<&OptionsDialog::Message>(kMessage)};
+constexpr ResponseRow kOptionsRows[] = {OnChild<&OptionsDialog::Message>(kMessage),
+                                        OnChild<&OptionsDialog::FileOpen>(kFileOpen)};
 const ResponseTable OptionsDialog::kResponses{&TDialog::kResponses, kOptionsRows};
 
 }  // namespace
@@ -91,7 +103,13 @@ void demo_dialog_responder(const std::string& base, bool* ok) {
       headless_key_press(VK_ESCAPE);  // typed ahead: for the dialog, once the box is gone
       return;
     }
+    if (window_get_text(d) == "File Open") {
+      *ok = headless_snapshot(d, base + "_fileopen.png") && *ok;
+      headless_key_press(VK_ESCAPE);
+      headless_key_press('M', HEADLESS_ALT);  // for the dialog, once this one is gone
+      return;
+    }
     *ok = headless_snapshot(d, base + "_dialog.png") && *ok;
-    headless_key_press('M', HEADLESS_ALT);
+    headless_key_press('O', HEADLESS_ALT);
   });
 }

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 
 #include "platform/controls/edit_model.h"
 #include "platform/edit.h"
@@ -160,20 +159,36 @@ bool TFileWindow::SaveAs() {
 }
 
 bool TFileWindow::Read(const std::string& path, std::string& text) {
+  auto refuse = [&](const std::string& why) {
+    message_box(HWindow, why, "File error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  };
+  auto cannot = [&] { return refuse("Cannot read " + path + ":\n" + reason()); };
+  auto too_large = [&] { return refuse(path + " is too large to open."); };
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannot();
+  struct Close {
+    int fd;
+    ~Close() { close(fd); }
+  } closer{fd};
   struct stat st {};
-  bool too_large = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                   static_cast<uint64_t>(st.st_size) > edit_capacity();
-  if (!too_large) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      message_box(HWindow, "Cannot read " + path + ":\n" + reason(), "File error", MB_OK | MB_ICONEXCLAMATION);
-      return false;
-    }
-    too_large = text.size() > edit_capacity();
+  if (fstat(fd, &st) != 0) return cannot();
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return cannot();
   }
-  if (too_large) message_box(HWindow, path + " is too large to open.", "File error", MB_OK | MB_ICONEXCLAMATION);
-  return !too_large;
+  uint64_t most = edit_capacity();
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > most) return too_large();
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return cannot();
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > most) return too_large();  // grew while read, or no size to go by
+  }
+  return true;
 }
 
 bool TFileWindow::ReplaceWith(const std::string& path) {

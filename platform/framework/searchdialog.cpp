@@ -30,8 +30,10 @@ void flag_in(Hwnd dlg, int id, uint16_t flag) {
   if (dialog_item(dlg, id)) dialog_check_button(dlg, id, flag ? 1 : 0);
 }
 
-void flag_out(Hwnd dlg, int id, uint16_t& flag) {
-  if (dialog_item(dlg, id)) flag = dialog_is_button_checked(dlg, id) ? 1 : 0;
+// By value: the record is packed, so its flags are not aligned.
+uint16_t flag_out(Hwnd dlg, int id, uint16_t flag) {
+  if (!dialog_item(dlg, id)) return flag;
+  return dialog_is_button_checked(dlg, id) ? 1 : 0;
 }
 
 }  // namespace
@@ -53,10 +55,10 @@ void TSearchDialog::TransferData(int direction) {
     flag_in(dlg, ID_PROMPTONREPLACE, Record.PromptOnReplace);
   } else if (direction == TF_GETDATA) {
     text_out(dlg, ID_SEARCHTEXT, Record.SearchText);
-    flag_out(dlg, ID_CASESENSITIVE, Record.CaseSensitive);
+    Record.CaseSensitive = flag_out(dlg, ID_CASESENSITIVE, Record.CaseSensitive);
     text_out(dlg, ID_REPLACETEXT, Record.ReplaceText);
-    flag_out(dlg, ID_REPLACEALL, Record.ReplaceAll);
-    flag_out(dlg, ID_PROMPTONREPLACE, Record.PromptOnReplace);
+    Record.ReplaceAll = flag_out(dlg, ID_REPLACEALL, Record.ReplaceAll);
+    Record.PromptOnReplace = flag_out(dlg, ID_PROMPTONREPLACE, Record.PromptOnReplace);
   }
 }
 

@@ -41,11 +41,10 @@ static void add_update(WindowRec* w, Rect r, bool erase) {
   w->erase = w->erase || erase;
 }
 
-// r in the client coordinates of w.
-static void invalidate_in(WindowRec* w, Rect r, bool erase) {
-  Rect rr = rect_intersect(r, client_box(w));
-  if (!rr.empty()) add_update(w, rr, erase);
-  if (w->style & WS_CLIPCHILDREN) return;
+static void invalidate_in(WindowRec* w, Rect r, bool erase);
+
+// The children under r (client coordinates of w), which w paints over.
+static void invalidate_children(WindowRec* w, Rect r, bool erase) {
   for (Hwnd c : w->children) {
     WindowRec* cw = get(c);
     if (!cw || !(cw->style & WS_VISIBLE) || cw->iconic) continue;
@@ -55,6 +54,13 @@ static void invalidate_in(WindowRec* w, Rect r, bool erase) {
     Rect inner = rect_intersect(r, cw->rect);
     if (!(rect_intersect(inner, cw->client) == inner)) invalidate_frame(cw);
   }
+}
+
+// r in the client coordinates of w.
+static void invalidate_in(WindowRec* w, Rect r, bool erase) {
+  Rect rr = rect_intersect(r, client_box(w));
+  if (!rr.empty()) add_update(w, rr, erase);
+  if (!(w->style & WS_CLIPCHILDREN)) invalidate_children(w, r, erase);
 }
 
 void invalidate_tree(WindowRec* w) {
@@ -276,6 +282,9 @@ uint32_t paint_begin(Hwnd h, PaintStruct* ps) {
   Rect box = w->update;
   bool erase = w->erase;
   window_validate(h, nullptr);
+  // A child that drew itself since the area was invalidated (a control
+  // showing a change at once) is painted over here: it draws again after.
+  if (!(w->style & WS_CLIPCHILDREN)) invalidate_children(w, box, true);
   ps->paint = box;
   ps->dc = make_dc(w, false, &box);
   ps->erase = false;

@@ -127,6 +127,23 @@ TEST_F(fw_filewindow, EachAnswerToTheOfferToSave) {
   EXPECT_EQ(text(), "draft");
 }
 
+TEST_F(fw_filewindow, ExitClosesTheMainWindowOnceTheOfferToSaveAgrees) {
+  TApplication app("App", module, 0, "", SW_SHOWNORMAL);
+  app.MainWindow = make();
+  type("x");
+  steps = {press(IDCANCEL)};
+  command(CM_EXIT);
+  headless_pump();
+  ASSERT_EQ(app.MainWindow, win);
+  EXPECT_TRUE(window_is(win->HWindow));
+  steps = {press(IDNO)};
+  command(CM_EXIT);
+  headless_pump();
+  EXPECT_EQ(app.MainWindow, nullptr);  // deleted with its window
+  win = nullptr;
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(fw_filewindow, ASaveReplacesTheFileWholeKeepingItsModeAndWritesThroughALink) {
   put("a.zub", "old");
   chmod(path("a.zub").c_str(), 0640);
@@ -166,15 +183,19 @@ TEST_F(fw_filewindow, AnUnreadableOrTooLargeFileIsRefusedWithABox) {
   put("a.zub", "kept");
   put("big.zub", std::string(200, 'x'));
   make(path("a.zub"));
-  steps = {press(IDOK), press(IDOK)};
+  std::filesystem::create_directory(path("sub"));
+  steps = {press(IDOK), press(IDOK), press(IDOK)};
   EXPECT_FALSE(win->ReplaceWith(path("missing.zub")));
+  EXPECT_FALSE(win->ReplaceWith(path("sub")));
   edit_set_capacity_for_tests(100);
   EXPECT_FALSE(win->ReplaceWith(path("big.zub")));
-  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 3u);
   EXPECT_NE(boxes[0].find(path("missing.zub")), std::string::npos);
   EXPECT_NE(boxes[0].find(std::strerror(ENOENT)), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[1].find(path("big.zub")), std::string::npos);
-  EXPECT_NE(boxes[1].find("too large"), std::string::npos);
+  EXPECT_NE(boxes[1].find(path("sub")), std::string::npos);
+  EXPECT_NE(boxes[1].find(std::strerror(EISDIR)), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[2].find(path("big.zub")), std::string::npos);
+  EXPECT_NE(boxes[2].find("too large"), std::string::npos);
   EXPECT_EQ(text(), "kept");
   EXPECT_EQ(win->FileName, path("a.zub"));
 }

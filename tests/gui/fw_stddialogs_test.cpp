@@ -204,10 +204,10 @@ TEST_F(fw_stddialogs, TheSearchRecordGoesInAtTheStartAndOutOnOk) {
       EXPECT_EQ(exec(new TSearchDialog(nullptr, form, rec)), answer);
     }
     EXPECT_STREQ(rec.SearchText, "w\xE9");
-    EXPECT_EQ(rec.CaseSensitive, 0);
+    EXPECT_EQ(uint16_t{rec.CaseSensitive}, 0);
     EXPECT_STREQ(rec.ReplaceText, replace ? std::string(80, 'r').c_str() : "new");
-    EXPECT_EQ(rec.ReplaceAll, replace ? 1 : 0);
-    EXPECT_EQ(rec.PromptOnReplace, replace ? 0 : 1);
+    EXPECT_EQ(uint16_t{rec.ReplaceAll}, replace ? 1 : 0);
+    EXPECT_EQ(uint16_t{rec.PromptOnReplace}, replace ? 0 : 1);
   }
 }
 

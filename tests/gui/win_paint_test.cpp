@@ -159,4 +159,33 @@ TEST_F(win_paint, CaretInvertsAndRestores) {
   EXPECT_EQ(headless_capture(h, true).pixels, before.pixels);
 }
 
+
+// A child that draws itself at once (as a control showing a change does)
+// while its parent's paint is still to come is painted over by the parent,
+// then draws again on top.
+TEST_F(win_paint, AChildDrawnBeforeItsParentsPaintDrawsAgainAfterIt) {
+  Hwnd p = top({100, 100, 300, 200});
+  Hwnd c = child(p, {10, 10, 60, 60});
+  uint32_t blue = gdi_brush_create_solid(rgb(0, 0, 255));
+  int child_paints = 0;
+  hooks()[c] = [&](Hwnd h, uint32_t msg, WParam, LParam, LResult* r) {
+    if (msg != WM_PAINT) return false;
+    PaintScope ps(h);
+    gdi_fill_rect(ps.dc(), Rect{0, 0, 50, 50}, blue);
+    ++child_paints;
+    *r = 0;
+    return true;
+  };
+  headless_pump();
+  window_invalidate(p, nullptr, true);
+  window_update(c);  // the child alone, now
+  EXPECT_EQ(child_paints, 2);
+  headless_pump();
+  EXPECT_EQ(child_paints, 3);
+  Surface s = headless_capture(p, true);
+  EXPECT_EQ(s.at(20, 20), 0x0000FFu);
+  EXPECT_EQ(s.at(100, 20), 0xFFFFFFu);
+  gdi_object_delete(blue);
+}
+
 }  // namespace wintest
