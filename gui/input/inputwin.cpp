@@ -161,9 +161,10 @@ void inputwin_init_menu_popup(InputWindow* w, uint32_t popup, int position, bool
   }
 }
 
+// The editor's object is not bound to its window yet: it is known by its id.
 void inputwin_on_parent_notify(InputWindow* w, WParam wp, LParam lp) {
-  Hwnd ed = editor_of(w);
-  if ((wp & 0xFFFF) != WM_CREATE || !ed || lparam_lo(lp) != static_cast<uint16_t>(ed)) return;
+  if ((wp & 0xFFFF) != WM_CREATE || !w->Editor || lparam_hi(lp) != w->Editor->Attr.Id) return;
+  Hwnd ed = lparam_lo(lp);
   w->textHandle = static_cast<uint32_t>(msg_send(ed, EM_GETHANDLE));
   msg_send(ed, WM_SETFONT, gdi_stock_object(SYSTEM_FIXED_FONT), make_lparam(1, 0));
 }
