@@ -23,6 +23,7 @@ void GuiHost::terminal_write(std::string_view text) {
   if (g_echo) {
     std::string u = ansi_to_utf8(text);
     std::fwrite(u.data(), 1, u.size(), stdout);
+    std::fflush(stdout);  // a script's reader sees each line as it comes
   }
   if (app_object) ide_output_write(app_object->outputWindow, text.data(), text.size());
 }

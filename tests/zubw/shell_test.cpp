@@ -1,5 +1,6 @@
 // The shell: the command line's words, where the windows go, the start-up
 // order, the pump's filter, the main loop's end and the close-down.
+#include <filesystem>
 #include <vector>
 
 #include "core/errors.h"
@@ -179,6 +180,25 @@ TEST_F(ShellTest, CloseDownShutsTheInputWindow) {
   EXPECT_FALSE(input());
   Msg m;
   EXPECT_TRUE(msg_peek(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Both windows on the desktop after the start-up: the Output window below
+// the Input window, showing the banner; the picture is kept for a look.
+TEST_F(ShellTest, SnapshotOfTheDesktop) {
+  std::string picture = std::filesystem::current_path() / "zubw_screen.png";  // start() moves
+  start(1024, 768, "(print 'bonjour)");
+  headless_pump();
+  ASSERT_TRUE(headless_snapshot_screen(picture));
+  Surface screen = headless_screen();
+  Rect out = window_get_rect(output());
+  Rect in = window_get_rect(input());
+  // Between the two frames lies the desktop, in the desktop's colour.
+  uint32_t gap = screen.at(in.left + 10, in.bottom + 5);
+  EXPECT_EQ(gap, screen.at(5, 5));
+  Point blank = window_client_to_screen(output(), {400, 150});  // right of the last line
+  EXPECT_EQ(screen.at(blank.x, blank.y) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(gap, screen.at(blank.x, blank.y));
+  EXPECT_LT(in.bottom, out.top);
 }
 
 }  // namespace
