@@ -59,7 +59,9 @@ void menus_set(InputWindow* w, bool on) {
   uint32_t control = menu_get_sub_menu(bar, kControlPopup);
   for (uint16_t id : kEvalCommands) enable(control, id, MF_BYCOMMAND, on);
   enable(window_get_system_menu(h, false), SC_CLOSE, MF_BYCOMMAND, on);
+  // Painted now: the evaluation keeps the main loop from painting.
   window_draw_menu_bar(h);
+  window_update(h);
 }
 
 bool selection_empty(const InputWindow* w) {

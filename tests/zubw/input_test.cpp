@@ -2,6 +2,7 @@
 // before the caret, the menus' states, the abort, the editor's command
 // message, and evaluations that other commands meet halfway.
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -399,6 +400,61 @@ TEST_F(InputTest, TheEditorGetsTheFixedFontAndTheOutputWindowShowsWithTheInput) 
   EXPECT_TRUE(window_is_visible(app_->outputWindow->HWindow));
   EXPECT_EQ(window_get_focus(), editor());
   EXPECT_EQ(inputwin_flash_delay(inputwin_win_flags()), kFlashDelayMs);
+}
+
+}  // namespace
+}  // namespace zubwtest
+
+namespace zubwtest {
+namespace {
+
+// Pictures go where the tests started, before the fixture moved.
+const std::string kPictures = std::filesystem::current_path();
+
+// Ctrl+E through the main loop evaluates the text; pictures of both windows
+// afterwards, and of the Input window with its menus greyed meanwhile, are
+// kept for a look.
+TEST_F(InputTest, SnapshotsAfterCtrlE) {
+  window_set_focus(editor());
+  set_text("(define carre (lambda (x) (* x x)))\r\n(repeat 100 (carre 3))\r\n(carre 12)\r\n", 0, 0);
+  std::optional<Surface> busy;
+  app_->on_pump = [&] {
+    if (busy) return;
+    headless_snapshot(input(), kPictures + "/zubw_input_busy.png");
+    busy = headless_capture(input());
+  };
+  headless_key_press('E', HEADLESS_CONTROL);
+  EXPECT_EQ(shell_message_loop(app_.get()), 0);
+  ASSERT_TRUE(busy);
+  headless_pump();
+  ASSERT_TRUE(headless_snapshot(input(), kPictures + "/zubw_input.png"));
+  ASSERT_TRUE(headless_snapshot(app_->outputWindow->HWindow, kPictures + "/zubw_output_eval.png"));
+  EXPECT_EQ(output(), "eval buffer..\ncarre\n#t\n144\n");
+
+  OutputWindow* o = app_->outputWindow;
+  Surface s = headless_capture(o->HWindow, true);
+  auto inked = [&](int cx, int cy) {
+    uint32_t ground = s.at(s.width - 1, s.height - 1);
+    for (int y = cy * o->charHeight; y < (cy + 1) * o->charHeight; ++y)
+      for (int x = cx * o->charWidth; x < (cx + 1) * o->charWidth; ++x)
+        if (s.at(x, y) != ground) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0, 3) && inked(2, 3));  // 144
+  EXPECT_FALSE(inked(3, 3));
+
+  // The bar showed Fichier greyed during the evaluation, Controler not.
+  Surface idle = headless_capture(input());
+  Rect frame = window_get_rect(input());
+  int client_top = window_client_to_screen(input(), {0, 0}).y - frame.top;
+  auto differing = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = client_top - system_metric(SM_CYMENU); y < client_top; ++y)
+      for (int x = x0; x < x1; ++x) n += busy->at(x, y) != idle.at(x, y);
+    return n;
+  };
+  EXPECT_GT(differing(8, 60), 0);
+  EXPECT_EQ(differing(178, 236), 0);
 }
 
 }  // namespace
