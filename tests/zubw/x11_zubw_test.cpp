@@ -1,0 +1,173 @@
+// zubw on an X server: both windows mapped where the shell puts them, text
+// typed with X key events, Ctrl+E, and the result on the server's screen.
+#ifdef ZUB_HAVE_X11
+#include <chrono>
+#include <functional>
+
+#include "platform/x11/x11.h"
+#include "tests/gui/xvfb.h"
+#include "tests/zubw/input_fixture.h"
+// Xlib's macros last: they clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace zubwtest {
+namespace {
+
+Xvfb* g_server = nullptr;
+
+class x11_zubw : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string exe = find_xvfb();
+    if (exe.empty()) return;
+    g_server = new Xvfb;
+    if (!g_server->start(exe, {"-screen", "0", "1024x768x24", "-nolisten", "tcp"})) {
+      g_server->stop();
+      delete g_server;
+      g_server = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!g_server) return;
+    g_server->stop();
+    delete g_server;
+    g_server = nullptr;
+  }
+
+  void SetUp() override {
+    if (!g_server) GTEST_SKIP() << "no Xvfb";
+    std::string error;
+    auto b = x11_backend_create(g_server->display, &error);
+    ASSERT_TRUE(b) << error;
+    window_system_init(std::move(b));
+    dpy_ = XOpenDisplay(g_server->display.c_str());
+    ASSERT_TRUE(dpy_);
+    ASSERT_EQ(::chdir(test_directory().c_str()), 0);
+    std::ofstream(test_directory() + "/init.zub", std::ios::binary) << "";
+    interp_reset();
+    uint32_t module = res_module_current();
+    zubw_resources_register(module);
+    app_ = std::make_unique<ProbeApp>("EditApp", module, 0, "", SW_SHOWNORMAL);
+    app_object = app_.get();
+    app_->InitInstance();
+    ASSERT_TRUE(app_->inputWindow());
+    app_->inputWindow()->flashDelay = 0;
+  }
+  void TearDown() override {
+    app_.reset();
+    app_object = nullptr;
+    if (dpy_) XCloseDisplay(dpy_);
+    headless_init();  // closes the connection before the server goes
+  }
+
+  Hwnd input() const { return app_->MainWindow->HWindow; }
+  Hwnd output() const { return app_->outputWindow->HWindow; }
+  ::Window xwin(Hwnd h) { return x11_window_of(window_backend(), h); }
+
+  // The main loop's own steps, until `done` or the time is up.
+  bool run_until(const std::function<bool()>& done, int ms = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      Msg m;
+      while (msg_peek(&m, 0, 0, 0, PM_REMOVE)) {
+        toplevel_catch([&] {
+          if (app_->ProcessAppMsg(m)) return;
+          msg_translate(m);
+          msg_dispatch(m);
+        });
+      }
+      if (done()) return true;
+      window_backend().wait_event(10);
+    }
+    return done();
+  }
+
+  void key(::Window w, KeySym sym, unsigned state) {
+    XEvent ev{};
+    ev.xkey.keycode = XKeysymToKeycode(dpy_, sym);
+    ev.xkey.state = state;
+    ev.xkey.same_screen = True;
+    ev.xany.window = w;
+    ev.xany.display = dpy_;
+    for (int type : {KeyPress, KeyRelease}) {
+      ev.xkey.type = type;
+      ev.xkey.time = ++key_time_;
+      XSendEvent(dpy_, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
+    }
+    XFlush(dpy_);
+  }
+
+  // Where an X window lies on the root window.
+  Point root_position(::Window w) {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // Whether the server shows anything but the cell's ground in a cell of
+  // the Output window.
+  bool server_inked(int cx, int cy) {
+    OutputWindow* o = app_->outputWindow;
+    Rect frame = window_get_rect(output());
+    Point client = window_client_to_screen(output(), {0, 0});
+    int x0 = client.x - frame.left + cx * o->charWidth, y0 = client.y - frame.top + cy * o->charHeight;
+    XImage* img = XGetImage(dpy_, xwin(output()), x0, y0, o->charWidth, o->charHeight, AllPlanes, ZPixmap);
+    if (!img) return false;
+    unsigned long ground = XGetPixel(img, o->charWidth - 1, o->charHeight - 1);
+    bool inked = false;
+    for (int y = 0; y < o->charHeight && !inked; ++y)
+      for (int x = 0; x < o->charWidth && !inked; ++x) inked = XGetPixel(img, x, y) != ground;
+    XDestroyImage(img);
+    return inked;
+  }
+
+  std::string row(int y) {
+    OutputWindow* o = app_->outputWindow;
+    std::string r(reinterpret_cast<const char*>(&o->cell(0, y)), static_cast<size_t>(o->columns));
+    r.erase(r.find_last_not_of(' ') + 1);
+    return r;
+  }
+
+  Display* dpy_ = nullptr;
+  unsigned long key_time_ = 1000;
+  std::unique_ptr<ProbeApp> app_;
+};
+
+TEST_F(x11_zubw, TypedTextAndCtrlEShowTheResultInTheOutputWindow) {
+  ShellGeometry g = shell_geometry(1024, 768);
+  ASSERT_TRUE(run_until([&] { return xwin(input()) && xwin(output()); }));
+  XSync(dpy_, False);
+  EXPECT_EQ(root_position(xwin(input())), (Point{g.input_x, g.input_y}));
+  EXPECT_EQ(root_position(xwin(output())), (Point{g.output_x, g.output_y}));
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(dpy_, xwin(input()), &a));
+  EXPECT_EQ(a.map_state, IsViewable);
+  ASSERT_TRUE(XGetWindowAttributes(dpy_, xwin(output()), &a));
+  EXPECT_EQ(a.map_state, IsViewable);
+  EXPECT_EQ(a.width, g.output_w);
+
+  termwin_clear(app_->outputWindow);
+  window_set_focus(app_->inputWindow()->Editor->HWindow);
+  ::Window in = xwin(input());
+  struct Key {
+    KeySym sym;
+    unsigned state;
+  } typed[] = {{XK_parenleft, ShiftMask}, {XK_plus, ShiftMask}, {XK_space, 0}, {XK_1, 0},
+               {XK_space, 0},             {XK_2, 0},            {XK_parenright, ShiftMask}};
+  for (const Key& k : typed) key(in, k.sym, k.state);
+  ASSERT_TRUE(run_until([&] { return edit_text(app_->inputWindow()->Editor->HWindow) == "(+ 1 2)"; }))
+      << edit_text(app_->inputWindow()->Editor->HWindow);
+  key(in, XK_e, ControlMask);
+  ASSERT_TRUE(run_until([&] { return row(1) == "3"; })) << row(0) << "|" << row(1);
+  EXPECT_EQ(row(0), "eval buffer..");
+  EXPECT_TRUE(run_until([&] { return server_inked(0, 1); }));
+  EXPECT_FALSE(server_inked(1, 1));
+  EXPECT_TRUE(server_inked(0, 0));
+}
+
+}  // namespace
+}  // namespace zubwtest
+#endif
