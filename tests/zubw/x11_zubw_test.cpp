@@ -1,14 +1,22 @@
 // zubw on an X server: both windows mapped where the shell puts them, text
 // typed with X key events, Ctrl+E, and the result on the server's screen.
 #ifdef ZUB_HAVE_X11
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+
+#include "platform/bus.h"
 
 #include "platform/x11/x11.h"
 #include "tests/gui/xvfb.h"
 #include "tests/zubw/input_fixture.h"
 // Xlib's macros last: they clash with names above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -16,6 +24,72 @@ namespace zubwtest {
 namespace {
 
 Xvfb* g_server = nullptr;
+
+// The editor in another process: once told to go it owns the X clipboard
+// with `text`, broadcasts MSG_EDITOR_COMMAND 24350 on the bus, says so and
+// serves the clipboard until killed.
+struct EditorProcess {
+  pid_t pid = -1;
+  int go = -1, ready = -1;
+
+  EditorProcess(const std::string& display, const std::string& text) {
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(to[1]);
+      close(from[0]);
+      char c;
+      if (read(to[0], &c, 1) != 1) _exit(1);
+      Display* d = XOpenDisplay(display.c_str());
+      if (!d) _exit(1);
+      ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+      XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), w, CurrentTime);
+      XSync(d, False);
+      if (!bus_open("zubedit") || bus_send_all(BusMessage{MSG_EDITOR_COMMAND, 24350, 0}) < 1) _exit(1);
+      if (write(from[1], "r", 1) != 1) _exit(1);
+      Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+      for (;;) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        if (r.target == utf8 || r.target == XA_STRING) {
+          XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+          reply.property = r.property;
+        }
+        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+      }
+    }
+    close(to[0]);
+    close(from[1]);
+    go = to[1];
+    ready = from[0];
+  }
+  ~EditorProcess() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (go >= 0) close(go);
+    if (ready >= 0) close(ready);
+  }
+  // Lets it go and waits until its message is on its way.
+  bool send() {
+    char c;
+    pollfd p{ready, POLLIN, 0};
+    return write(go, "g", 1) == 1 && poll(&p, 1, 10000) > 0 && read(ready, &c, 1) == 1;
+  }
+};
 
 class x11_zubw : public ::testing::Test {
  protected:
@@ -38,6 +112,7 @@ class x11_zubw : public ::testing::Test {
 
   void SetUp() override {
     if (!g_server) GTEST_SKIP() << "no Xvfb";
+    setenv("ZUB_BUS_DIR", (test_directory() + "/bus-x11").c_str(), 1);
     std::string error;
     auto b = x11_backend_create(g_server->display, &error);
     ASSERT_TRUE(b) << error;
@@ -56,6 +131,7 @@ class x11_zubw : public ::testing::Test {
     app_->inputWindow()->flashDelay = 0;
   }
   void TearDown() override {
+    bus_close();
     app_.reset();
     app_object = nullptr;
     if (dpy_) XCloseDisplay(dpy_);
@@ -163,9 +239,26 @@ TEST_F(x11_zubw, TypedTextAndCtrlEShowTheResultInTheOutputWindow) {
   key(in, XK_e, ControlMask);
   ASSERT_TRUE(run_until([&] { return row(1) == "3"; })) << row(0) << "|" << row(1);
   EXPECT_EQ(row(0), "eval buffer..");
-  EXPECT_TRUE(run_until([&] { return server_inked(0, 1); }));
-  EXPECT_FALSE(server_inked(1, 1));
-  EXPECT_TRUE(server_inked(0, 0));
+  // The server shows "3" alone on its row, where the banner's longer
+  // lines were before.
+  EXPECT_TRUE(run_until([&] {
+    return server_inked(0, 1) && !server_inked(1, 1) && server_inked(12, 0) && !server_inked(13, 0);
+  }));
+}
+
+// The editor's message from another program, the text on the X
+// clipboard: the Input text is replaced by it and evaluated.
+TEST_F(x11_zubw, TheEditorsBroadcastIsEvaluated) {
+  EditorProcess editor(g_server->display, "(list 'du \"\xC3\xA9" "diteur\")");  // UTF-8 on the wire
+  ASSERT_GT(editor.pid, 0);
+  ASSERT_TRUE(bus_open("zubw"));
+  ASSERT_TRUE(run_until([&] { return xwin(input()) && xwin(output()); }));
+  termwin_clear(app_->outputWindow);
+  ASSERT_TRUE(editor.send());
+  ASSERT_TRUE(run_until([&] { return row(1) != ""; })) << row(0);
+  EXPECT_EQ(row(0), "eval buffer..");
+  EXPECT_EQ(row(1), "(du \xE9" "diteur)");
+  EXPECT_EQ(edit_text(app_->inputWindow()->Editor->HWindow), "(list 'du \"\xE9" "diteur\")");
 }
 
 }  // namespace
