@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/eval.h"
+#include "core/objects.h"
 #include "core/procs.h"
 #include "core/safe_point.h"
 #include "core/symbols.h"
@@ -95,6 +96,32 @@ Value class_field(Value cls, int k) {
   return slot(cls, k);
 }
 
+// The nearest class on the chain from cls up that native methods were
+// registered for, or nil; false when the chain reaches stop (a cycle).
+static bool class_native_base(Value cls, Value stop, Value* base) {
+  *base = nil;
+  for (int depth = 0; class_is_record(cls) && depth <= kMaxClassDepth; ++depth) {
+    if (cls == stop) return false;
+    for (uint16_t i = 0; i < interp.receiver_count; ++i)
+      if (interp.receiver_classes[i] == cls) {
+        *base = cls;
+        return true;
+      }
+    cls = slot(cls, kClassSuper);
+  }
+  return true;
+}
+
+// A new super keeps the instances what they were: it is a class, the
+// chain stays free of cycles, and the native methods the instances can
+// reach stay those of the same classes (so their bodies stay of one kind).
+bool class_super_change_safe(Value cls, Value super) {
+  if (!class_is_record(super)) return false;
+  Value before, after;
+  class_native_base(slot(cls, kClassSuper), nil, &before);
+  return class_native_base(super, cls, &after) && before == after;
+}
+
 bool class_inherits(Value cls, Value ancestor) {
   for (int depth = 0; class_is_record(cls); ++depth) {
     if (cls == ancestor) return true;
@@ -156,6 +183,7 @@ static void class_set_by_name(Value obj, Value name, Value v) {
   if (!is_symbol(name)) error_signal("setval", ErrorMessage[kErrNotSymbol], name);
   int i = class_slot_index(Value{cell(obj).w0}, name);
   if (i < 0 || i >= body_slot_count(obj)) error_signal("setval", ErrorMessage[kErrBadField], name);
+  if (!object_slot_allowed(obj, i, SlotUse::kWrite, v)) error_signal("setval", msg::kBadParameter, name);
   slot_set(obj, i, v);
 }
 
@@ -173,7 +201,8 @@ Value class_prototype_build(Value cls) {
 
 Value instance_make(Value cls, Value inits) {
   Value proto = class_field(cls, kClassConstructor);
-  if (is_nil(proto)) {
+  // Only a prototype of the class itself is copied (become can exchange it).
+  if (!is_cell(proto) || cell_type(proto) != kObject || cell(proto).w0 != cls.bits) {
     proto = class_prototype_build(cls);
     slot_set(cls, kClassConstructor, proto);
   }
@@ -239,9 +268,11 @@ Value add_method(Value cls, Value selector, Value method) {
   return selector;
 }
 
+// A native method runs only on receivers of its class: any value is an
+// Object, so Object's own methods need no check.
 Value method_register(Value cls, const char* name, SubrKind kind, NativeFn fn) {
   Value sel = symbol_intern(name);
-  Value f = subr_new(kind, sel, fn);
+  Value f = subr_new(kind, sel, fn, cls == interp.class_Object ? nil : cls);
   return add_method(cls, sel, f);
 }
 

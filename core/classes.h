@@ -58,6 +58,9 @@ Value class_prototype_build(Value cls);
 bool isa(Value v, Value cls);
 bool class_inherits(Value cls, Value ancestor);
 
+// Whether cls may take super as its superclass (class_create aside).
+bool class_super_change_safe(Value cls, Value super);
+
 // The index of a slot name in the class's memberslots, or -1.
 int class_slot_index(Value cls, Value name);
 

@@ -61,6 +61,7 @@ inline constexpr const char* kNoElement = "element inexistant";
 inline constexpr const char* kElementPresent = "element deja present";
 inline constexpr const char* kNotImplemented = "methode non implementee";
 inline constexpr const char* kNoPane = "pas de TextPane associe";
+inline constexpr const char* kBadParameter = "parametre invalide";
 
 // The collector's lines and the memory reports.
 inline constexpr const char* kGcStart = "[starting GC]\n";

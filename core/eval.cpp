@@ -35,11 +35,10 @@ bool eval_is_generic(Value f) {
   return t >= kSubr0 && t <= kCompiled && !is_nil(slot(f, kProcSelector));
 }
 
+// The native function of f called as kind with the first argument r.
 template <typename F>
-F eval_native(Value f) {
-  NativeFn fn = subr_fn(f);
-  if (!fn) error_signal("eval", kErrCannotApply, f);
-  return reinterpret_cast<F>(fn);
+F eval_native(Value f, uint8_t kind, Value r) {
+  return subr_checked<F>(f, kind, r, "eval");
 }
 
 // While an error line is being written the guard gives it half the margin
@@ -144,7 +143,7 @@ Value eval_first(Value args, Value env) { return is_pair(args) ? eval(car(args),
 // A special form that answers nil has put the value in x; otherwise x and
 // env are the expression and environment to go on with.
 Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
-  if (is_nil(eval_native<NativeTail>(f)(&x, &env))) {
+  if (is_nil(eval_native<NativeTail>(f, kSpecialTail, nil)(&x, &env))) {
     value = x;
     return Step::kValue;
   }
@@ -210,16 +209,16 @@ Step eval_application(Value& x, Value& env, Value& value) {
   switch (t) {
     case kSubr0:
       if (!is_nil(args)) error_warn(f, ErrorMessage[kErrWrongArgCount], args);
-      value = eval_native<Native0>(f)();
+      value = eval_native<Native0>(f, kSubr0, nil)();
       return Step::kValue;
     case kSubr1:
       eval_check_count(f, args, 1);
-      value = eval_native<Native1>(f)(r);
+      value = eval_native<Native1>(f, kSubr1, r)(r);
       return Step::kValue;
     case kSubr2: {
       eval_check_count(f, args, 2);
       Value b1 = eval(first(rest(args)), env);
-      value = eval_native<Native2>(f)(r, b1);
+      value = eval_native<Native2>(f, kSubr2, r)(r, b1);
       return Step::kValue;
     }
     case kSubr3: {
@@ -227,15 +226,15 @@ Step eval_application(Value& x, Value& env, Value& value) {
       // Right to left, as the system always has: programs see the order.
       Value b2 = eval(first(rest(rest(args))), env);
       Value b1 = eval(first(rest(args)), env);
-      value = eval_native<Native3>(f)(r, b1, b2);
+      value = eval_native<Native3>(f, kSubr3, r)(r, b1, b2);
       return Step::kValue;
     }
     case kSubrN:
       eval_push_args(r, args, env);
-      value = eval_native<NativeN>(f)(f);
+      value = eval_native<NativeN>(f, kSubrN, r)(f);
       return Step::kValue;
     case kSpecial:
-      value = eval_native<NativeForm>(f)(args, env);
+      value = eval_native<NativeForm>(f, kSpecial, nil)(args, env);
       return Step::kValue;
     case kSpecialTail:
       return eval_special_tail(f, x, env, value);
@@ -271,20 +270,21 @@ Value funcall_as(Value f, uint8_t type) {
       for (int i = k - 1; i >= 0; --i) a[i] = data_pop();
       data_pop();
       switch (k) {
-        case 0: return eval_native<Native0>(f)();
-        case 1: return eval_native<Native1>(f)(a[0]);
-        case 2: return eval_native<Native2>(f)(a[0], a[1]);
-        default: return eval_native<Native3>(f)(a[0], a[1], a[2]);
+        case 0: return eval_native<Native0>(f, type, nil)();
+        case 1: return eval_native<Native1>(f, type, a[0])(a[0]);
+        case 2: return eval_native<Native2>(f, type, a[0])(a[0], a[1]);
+        default: return eval_native<Native3>(f, type, a[0])(a[0], a[1], a[2]);
       }
     }
-    case kSubrN:
-      stack_remove_arg(1);
-      return eval_native<NativeN>(f)(f);
+    case kSubrN: {
+      int n = stack_remove_arg(1);
+      return eval_native<NativeN>(f, kSubrN, n > 0 ? stack_arg(1) : nil)(f);
+    }
     case kSpecial: {
       int n = small(data_pop());
       Value l = data_pop_list(n - 1);
       data_pop();
-      return eval_native<NativeForm>(f)(l, nil);
+      return eval_native<NativeForm>(f, kSpecial, nil)(l, nil);
     }
     case kClosure: {
       int n = small(data_pop());
@@ -352,21 +352,21 @@ Value apply(Value f, Value l) {
       if (eval_length(l) != k) error_warn(f, ErrorMessage[kErrWrongArgCount], l);
       Value a0 = first(l), a1 = first(rest(l)), a2 = first(rest(rest(l)));
       switch (k) {
-        case 0: return eval_native<Native0>(f)();
-        case 1: return eval_native<Native1>(f)(a0);
-        case 2: return eval_native<Native2>(f)(a0, a1);
-        default: return eval_native<Native3>(f)(a0, a1, a2);
+        case 0: return eval_native<Native0>(f, t, nil)();
+        case 1: return eval_native<Native1>(f, t, a0)(a0);
+        case 2: return eval_native<Native2>(f, t, a0)(a0, a1);
+        default: return eval_native<Native3>(f, t, a0)(a0, a1, a2);
       }
     }
     case kSubrN: {
       int n = 0;
       for (Value p = l; is_pair(p); p = cdr(p), ++n) data_push(car(p));
       data_push(make_small(n));
-      return eval_native<NativeN>(f)(f);
+      return eval_native<NativeN>(f, kSubrN, first(l))(f);
     }
     case kSpecial:
       // The values stand as the forms; a list has no environment of its own.
-      return eval_native<NativeForm>(f)(l, nil);
+      return eval_native<NativeForm>(f, kSpecial, nil)(l, nil);
     case kClosure: {
       Value code = slot(f, kProcCode);
       return eval(rest(code), env_extend(l, first(code), slot(f, kProcEnv), f));

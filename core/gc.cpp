@@ -71,13 +71,12 @@ void gc_push(uint32_t v) {
 
 // Marks the body and queues its slots; a slot that no valid value could hold
 // makes the owner be reported, and marking goes on.
-void gc_mark_body(Value v, int skip_slot) {
+void gc_mark_body(Value v) {
   uint32_t* b = body(v);
   b[0] = (b[0] & ~0xFFu) | 1u;
   int count = header_count(b[0]);
   bool reported = false;
   for (int k = 0; k < count; ++k) {
-    if (k == skip_slot) continue;
     uint32_t s = b[2 + k];
     if (s != 0 && (s & kSmallTag) != kSmallTag && !gc_index_valid(s)) {
       if (!reported) gc_trace(v);
@@ -105,14 +104,13 @@ void gc_mark_one(uint32_t index) {
     case kFloat:
     case kExternal:
       break;
+    // A native procedure's entry is a small integer: its slot is marked like
+    // any other, so nothing stored there can escape the collector.
     case kSymbol: case kClosure: case kMacro: case kCompiled:
-      gc_push(c.w0);
-      gc_mark_body(v, -1);
-      break;
     case kSubr0: case kSubr1: case kSubr2: case kSubr3: case kSubrN: case kSpecial: case kSpecialTail:
     case kCClosure:
       gc_push(c.w0);
-      gc_mark_body(v, 4);  // the native function's registry index
+      gc_mark_body(v);
       break;
     case kObject:
       gc_push(c.w0);
@@ -120,7 +118,7 @@ void gc_mark_one(uint32_t index) {
         uint32_t* b = body(v);
         b[0] = (b[0] & ~0xFFu) | 1u;
       } else {
-        gc_mark_body(v, -1);
+        gc_mark_body(v);
       }
       break;
     default:

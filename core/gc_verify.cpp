@@ -44,9 +44,8 @@ std::string verify_cell_body(int64_t i, const Cell& c, const std::vector<uint8_t
   if (!verify_value_ok(c.w0)) return verify_at("class is not a live value", i, c.w0);
   if (c.type == kObject && gc_is_byte_vector_class(Value{c.w0})) return {};
   int count = header_count(b[0]);
-  bool native = (c.type >= kSubr0 && c.type <= kSpecialTail) || c.type == kCClosure;
   for (int k = 0; k < count; ++k)
-    if (!(native && k == 4) && !verify_value_ok(b[2 + k])) return verify_at("slot holds a dead value", i, b[2 + k]);
+    if (!verify_value_ok(b[2 + k])) return verify_at("slot holds a dead value", i, b[2 + k]);
   return {};
 }
 

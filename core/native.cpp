@@ -1,35 +1,46 @@
 #include "core/native.h"
 
-#include <unordered_map>
-#include <vector>
+#include <tuple>
+
+#include "core/errors.h"
+#include "core/gc.h"
+#include "core/state.h"
 
 namespace {
-// Native functions are the program's own: the registry lives as long as it,
-// outside Interp, so that an index stays the same function across interp_reset.
-std::vector<NativeFn>& native_table() {
-  static std::vector<NativeFn> table{nullptr};  // index 0 is never a function
-  return table;
+
+// The receiver index of a class, adding it the first time. The classes are
+// roots: an entry must not outlive the class it checks against.
+uint16_t native_receiver_index(Value cls) {
+  if (is_nil(cls)) return 0;
+  for (uint16_t i = 0; i < interp.receiver_count; ++i)
+    if (interp.receiver_classes[i] == cls) return static_cast<uint16_t>(i + 1);
+  if (interp.receiver_count >= kReceiverClassSlots) error_signal("add-method", msg::kBadParameter, cls);
+  if (interp.receiver_count == 0) gc_roots_add(interp.receiver_classes, kReceiverClassSlots);
+  interp.receiver_classes[interp.receiver_count] = cls;
+  return ++interp.receiver_count;
 }
-std::unordered_map<NativeFn, int32_t>& native_index() {
-  static std::unordered_map<NativeFn, int32_t> index;
-  return index;
-}
+
 }  // namespace
 
-int32_t native_register(NativeFn fn) {
-  auto it = native_index().find(fn);
-  if (it != native_index().end()) return it->second;
-  auto& table = native_table();
-  int32_t index = static_cast<int32_t>(table.size());
-  table.push_back(fn);
-  native_index().emplace(fn, index);
+int32_t native_register(NativeFn fn, uint8_t kind, Value receiver_class) {
+  uint16_t receiver = native_receiver_index(receiver_class);
+  auto key = std::make_tuple(reinterpret_cast<uintptr_t>(fn), kind, receiver);
+  auto it = interp.native_index.find(key);
+  if (it != interp.native_index.end()) return it->second;
+  auto index = static_cast<int32_t>(interp.natives.size());
+  if (index > 32767) error_signal("add-method", msg::kBadParameter, nil);  // the index is a small integer
+  interp.natives.push_back(NativeEntry{fn, kind, receiver});
+  interp.native_index.emplace(key, index);
   return index;
 }
 
-NativeFn native_at(Value code) {
+const NativeEntry* native_entry(Value code) {
   if (!is_small(code)) return nullptr;
   int32_t index = small(code);
-  auto& table = native_table();
-  if (index <= 0 || index >= static_cast<int32_t>(table.size())) return nullptr;
-  return table[index];
+  if (index <= 0 || index >= static_cast<int32_t>(interp.natives.size())) return nullptr;
+  return &interp.natives[index];
+}
+
+Value native_receiver_class(uint16_t receiver) {
+  return receiver == 0 || receiver > interp.receiver_count ? nil : interp.receiver_classes[receiver - 1];
 }

@@ -1,5 +1,8 @@
 // Native functions seen from Zub: a procedure's code slot holds a small
-// integer, the index of its function in this registry, never an address.
+// integer, the index of its entry in the interpreter's native table, never
+// an address. An entry names the function, the calling convention it must
+// be called through and the class of receiver a method was registered for,
+// so that a call checks all three before the function runs.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +31,23 @@ NativeFn native_erase(F f) {
   return reinterpret_cast<NativeFn>(f);
 }
 
-// The registry index of a function (registering it the first time).
-int32_t native_register(NativeFn fn);
+// One entry of the native table. receiver is 0 when any value may be the
+// first argument, else 1 + the index of the class in the interpreter's
+// receiver classes.
+struct NativeEntry {
+  NativeFn fn = nullptr;
+  uint8_t kind = 0;
+  uint16_t receiver = 0;
+};
 
-// The function of a code slot; nullptr when the slot holds no valid index.
-NativeFn native_at(Value code);
+// The entry index of a function called as kind, for receivers of the class
+// (nil: any); the same three give the same index.
+int32_t native_register(NativeFn fn, uint8_t kind, Value receiver_class = nil);
+
+// The entry of a code slot; nullptr when the slot holds no valid index.
+const NativeEntry* native_entry(Value code);
+
+// The class of a receiver index (nil for 0).
+Value native_receiver_class(uint16_t receiver);
 
 inline Value native_code_value(int32_t index) { return make_small(index); }

@@ -41,28 +41,33 @@ int object_index(Value obj, Value i, const char* name) {
   return static_cast<int>(n);
 }
 
-int object_named_index(Value obj, Value name, const char* who) {
+// The slot of obj at i (an index or, by_name, a slot name), checked for
+// the use: an object whose body holds no values is refused, and so is a
+// write into a slot the system trusts.
+int object_slot_for(Value obj, Value i, const char* who, SlotUse use, bool by_name, Value v = nil) {
   object_check(obj, who);
-  if (!is_symbol(name)) error_signal(who, ErrorMessage[kErrNotSymbol], name);
-  int i = class_slot_index(Value{cell(obj).w0}, name);
-  if (i < 0 || i >= body_slot_count(obj)) error_signal(who, ErrorMessage[kErrBadField], name);
-  return i;
+  if (!object_holds_values(obj)) error_signal(who, msg::kBadParameter, obj);
+  int k;
+  if (by_name) {
+    if (!is_symbol(i)) error_signal(who, ErrorMessage[kErrNotSymbol], i);
+    k = class_slot_index(Value{cell(obj).w0}, i);
+    if (k < 0 || k >= body_slot_count(obj)) error_signal(who, ErrorMessage[kErrBadField], i);
+  } else {
+    k = object_index(obj, i, who);
+  }
+  if (use == SlotUse::kWrite && !object_slot_allowed(obj, k, use, v)) error_signal(who, msg::kBadParameter, i);
+  return k;
 }
 
-Value object_getvar(Value obj, Value i) {
-  object_check(obj, "getvar");
-  return slot(obj, object_index(obj, i, "getvar"));
-}
+Value object_getvar(Value obj, Value i) { return slot(obj, object_slot_for(obj, i, "getvar", SlotUse::kRead, false)); }
 
 Value object_setvar(Value obj, Value i, Value v) {
-  object_check(obj, "setvar");
-  slot_set(obj, object_index(obj, i, "setvar"), v);
+  slot_set(obj, object_slot_for(obj, i, "setvar", SlotUse::kWrite, false, v), v);
   return v;
 }
 
 Value object_addvar(Value obj, Value i, Value v) {
-  object_check(obj, "addvar");
-  int k = object_index(obj, i, "addvar");
+  int k = object_slot_for(obj, i, "addvar", SlotUse::kWrite, false);
   Value old = slot(obj, k);
   Value link = cons(v, is_pair(old) ? nil : old);
   if (!is_pair(old)) {
@@ -76,10 +81,10 @@ Value object_addvar(Value obj, Value i, Value v) {
   return v;
 }
 
-Value object_getval(Value obj, Value name) { return slot(obj, object_named_index(obj, name, "getval")); }
+Value object_getval(Value obj, Value name) { return slot(obj, object_slot_for(obj, name, "getval", SlotUse::kRead, true)); }
 
 Value object_setval(Value obj, Value name, Value v) {
-  slot_set(obj, object_named_index(obj, name, "setval"), v);
+  slot_set(obj, object_slot_for(obj, name, "setval", SlotUse::kWrite, true, v), v);
   return v;
 }
 
@@ -88,7 +93,7 @@ Value object_prin(Value obj, Value mode) {
   printer_output("#<a ", m);
   Value cls = class_of(obj);
   printer_prin(is_cell(cls) && cell_type_has_body(cell_type(cls)) ? slot(cls, kClassName) : nil, m);
-  Value name = object_is_object(obj) && body_slot_count(obj) > 0 ? slot(obj, 0) : nil;
+  Value name = object_holds_values(obj) && body_slot_count(obj) > 0 ? slot(obj, 0) : nil;
   if (!is_nil(name)) {
     printer_output(" : ", m);
     printer_prin(name, m);
@@ -111,6 +116,7 @@ Value object_show(Value obj) {
   printer_output("| isa  : ", 0);
   Value cls = class_of(obj);
   printer_print_line(cls);
+  if (!object_holds_values(obj)) return obj;  // raw bytes: no slot to show
   int i = 0;
   for (Value l = class_field(cls, kClassMemberslots); is_pair(l); l = cdr(l), ++i) {
     printer_output("| ", 0);
@@ -128,7 +134,9 @@ Value object_copy_method(Value obj) {
 }
 Value object_getisa(Value v) { return class_of(v); }
 Value object_getname(Value v) {
-  return is_cell(v) && cell_type_has_body(cell_type(v)) && body_slot_count(v) > 0 ? slot(v, 0) : nil;
+  if (!is_cell(v) || !cell_type_has_body(cell_type(v))) return nil;
+  if (!object_holds_values(v)) error_signal("getname", msg::kBadParameter, v);
+  return body_slot_count(v) > 0 ? slot(v, 0) : nil;
 }
 Value object_isa(Value v, Value cls) {
   if (!is_cell(cls) || cell_type(cls) != kObject || body_slot_count(cls) < kClassRecordSlots) return nil;
@@ -213,6 +221,26 @@ Value class_sub_of_m(Value a, Value b) {
 Value class_make_instance_list_m(Value cls, Value plist) { return instance_new(cls, object_ordre(plist)); }
 
 }  // namespace
+
+bool object_holds_values(Value v) {
+  if (!is_cell(v) || !cell_type_has_body(cell_type(v))) return false;
+  if (cell_type(v) != kObject || cell(v).w0 == interp.class_Vector.bits) return true;
+  return !gc_is_byte_vector_class(Value{cell(v).w0});
+}
+
+// The slots the system reads back and trusts: a native procedure's entry
+// (and a native closure's calling convention), and the memberslots and
+// constructor of a class record, which decide what its instances are. Its
+// super may change to a class that keeps them what they are.
+bool object_slot_allowed(Value obj, int k, SlotUse use, Value v) {
+  if (!object_holds_values(obj) || k < 0 || k >= body_slot_count(obj)) return false;
+  if (use == SlotUse::kRead) return true;
+  uint8_t t = cell_type(obj);
+  if (is_subr_type(t) || t == kCClosure) return k != kProcCode && !(t == kCClosure && k == kProcCompiled);
+  if (k != kClassSuper && k != kClassMemberslots && k != kClassConstructor) return true;
+  if (!isa(obj, interp.class_Class)) return true;
+  return k == kClassSuper && class_super_change_safe(obj, v);
+}
 
 Value object_ordre(Value l) {
   if (!is_pair(l)) return l;

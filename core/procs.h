@@ -18,16 +18,35 @@ enum ProcSlot : int {
 inline bool is_subr_type(uint8_t t) { return t >= kSubr0 && t <= kSpecialTail; }
 inline bool is_procedure_type(uint8_t t) { return (t >= kSubr0 && t <= kCompiled) || t == kCClosure; }
 
-// A native procedure of the kind, its function entered in the registry.
-Value subr_new(SubrKind kind, Value name, NativeFn fn);
+// A native procedure of the kind, its function entered in the native table;
+// a method's receivers are checked against its class (nil: any value).
+Value subr_new(SubrKind kind, Value name, NativeFn fn, Value receiver_class = nil);
 // A closure over env of code, (parameters . body): interpreted, macro or
 // compiled (its code object set later).
 Value closure_new_lambda(Value env, Value code);
 Value closure_new_mlambda(Value env, Value code);
 Value closure_new_llambda(Value env, Value code);
 
-// The native function of a native procedure or native closure (nullptr if none).
-inline NativeFn subr_fn(Value f) { return native_at(slot(f, kProcCode)); }
+// The native entry of a native procedure or native closure, or nullptr.
+inline const NativeEntry* subr_entry(Value f) {
+  return body_slot_count(f) > kProcCode ? native_entry(slot(f, kProcCode)) : nullptr;
+}
+
+[[noreturn]] void subr_cannot_apply(Value f, const char* who);
+[[noreturn]] void subr_receiver_refused(Value f, uint16_t receiver, Value r);
+bool subr_receiver_inherits(uint16_t receiver, Value r);
+
+// The function of f called by the convention kind with r as its first
+// argument: a code slot naming no function of that kind cannot be applied
+// (under who), and a method refuses a receiver of another class with the
+// receiver's error. The common case costs a compare or two.
+template <typename F>
+F subr_checked(Value f, uint8_t kind, Value r, const char* who) {
+  const NativeEntry* e = subr_entry(f);
+  if (!e || e->kind != kind) subr_cannot_apply(f, who);
+  if (e->receiver && !subr_receiver_inherits(e->receiver, r)) subr_receiver_refused(f, e->receiver, r);
+  return reinterpret_cast<F>(e->fn);
+}
 
 // A new external object holding the raw 32 bits.
 Value make_external(uint32_t raw);

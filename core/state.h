@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,8 +62,17 @@ struct CoreSymbols {
         newline = nil, space = nil;
 };
 
+// Classes native methods were registered for, each checked on entry.
+inline constexpr uint16_t kReceiverClassSlots = 256;
+
 struct Interp {
   Host* host = nullptr;
+
+  // The native table (native.cpp): index 0 is never a function.
+  std::vector<NativeEntry> natives{NativeEntry{}};
+  std::map<std::tuple<uintptr_t, uint8_t, uint16_t>, int32_t> native_index;
+  Value receiver_classes[kReceiverClassSlots] = {};
+  uint16_t receiver_count = 0;
 
   // Cells (memory.cpp).
   Cell* cells = nullptr;

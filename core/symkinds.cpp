@@ -40,7 +40,7 @@ Value symkind_make_instance(NativeSelf) {
 Value symkind_assign_selector_plain(Value sym, Value selector) {
   Value g = instance_make(interp.class_GenericSubr, nil);
   cell(g).type = kSubrN;
-  slot_set(g, kProcCode, native_code_value(native_register(native_erase(generic_fallback))));
+  slot_set(g, kProcCode, native_code_value(native_register(native_erase(generic_fallback), kSubrN)));
   slot_set(g, kProcSelector, selector);
   object_send1(sym, interp.sel_assign, g);
   return selector;

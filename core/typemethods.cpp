@@ -410,8 +410,20 @@ void types_register_nil_collection() {
 }  // namespace
 
 Value list_sort(Value list, Value pred) { return heap_sort_list(list, pred, sort_compare_values); }
-Value alist_sort_by_key(Value alist, Value pred) { return heap_sort_list(alist, pred, sort_compare_keys); }
-Value alist_sort_by_value(Value alist, Value pred) { return heap_sort_list(alist, pred, sort_compare_cdrs); }
+// The keyed sorts read each element as an association.
+static void alist_check(Value alist, const char* who) {
+  for (Value l = alist; is_pair(l); l = cdr(l))
+    if (!is_pair(car(l))) error_signal(who, kErrNotList, car(l));
+}
+
+Value alist_sort_by_key(Value alist, Value pred) {
+  alist_check(alist, "sortKey");
+  return heap_sort_list(alist, pred, sort_compare_keys);
+}
+Value alist_sort_by_value(Value alist, Value pred) {
+  alist_check(alist, "sortVal");
+  return heap_sort_list(alist, pred, sort_compare_cdrs);
+}
 
 Value list_as_vector(Value list) {
   int n = list_count(list);

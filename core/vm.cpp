@@ -49,10 +49,8 @@ Value vm_dispatch(Value f, Value& name, int n) {
 }
 
 template <typename F>
-F vm_native(Value f) {
-  NativeFn fn = subr_fn(f);
-  if (!fn) error_signal("interpret", kErrCannotApply, f);
-  return reinterpret_cast<F>(fn);
+F vm_native(Value f, uint8_t kind, Value r) {
+  return subr_checked<F>(f, kind, r, "interpret");
 }
 
 // Kinds 0 to 3: the count must be exactly the kind's.
@@ -61,11 +59,12 @@ Value vm_call_fixed(Value f, int k) {
   if (n != k) error_signal(f, ErrorMessage[kErrWrongArgCount], make_small(n));
   Value a[3] = {nil, nil, nil};
   for (int i = k - 1; i >= 0; --i) a[i] = data_pop();
+  auto kind = static_cast<uint8_t>(kSubr0 + k);
   switch (k) {
-    case 0: return vm_native<Native0>(f)();
-    case 1: return vm_native<Native1>(f)(a[0]);
-    case 2: return vm_native<Native2>(f)(a[0], a[1]);
-    default: return vm_native<Native3>(f)(a[0], a[1], a[2]);
+    case 0: return vm_native<Native0>(f, kind, nil)();
+    case 1: return vm_native<Native1>(f, kind, a[0])(a[0]);
+    case 2: return vm_native<Native2>(f, kind, a[0])(a[0], a[1]);
+    default: return vm_native<Native3>(f, kind, a[0])(a[0], a[1], a[2]);
   }
 }
 
@@ -164,9 +163,11 @@ void vm_call(VmRun& run, Value f, Value name) {
     case kSubr0: case kSubr1: case kSubr2: case kSubr3:
       data_push(vm_call_fixed(f, t - kSubr0));
       return;
-    case kSubrN:
-      data_push(vm_native<NativeN>(f)(f));
+    case kSubrN: {
+      int n = stack_frame_count();
+      data_push(vm_native<NativeN>(f, kSubrN, n > 0 ? stack_arg(1) : nil)(f));
       return;
+    }
     case kClosure:
       data_push(vm_call_closure(f));
       return;

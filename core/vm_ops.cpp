@@ -5,6 +5,7 @@
 
 #include "core/classes.h"
 #include "core/eval.h"
+#include "core/objects.h"
 #include "core/procs.h"
 #include "core/symbols.h"
 #include "core/vm_internal.h"
@@ -190,33 +191,33 @@ void op_modif_env(VmRun&, uint32_t) {
   set_symbol_value(sym, v, slot(c, kProcEnv));
 }
 
-// Slots of objects: a plain index into an object is read here, anything
-// else goes to Object's own getvar and setvar for their errors.
+// Slots of objects: a plain index that the slot rule allows is read or
+// written here, anything else goes to Object's own getvar and setvar for
+// their errors.
 
-bool vm_plain_slot(Value obj, Value i) {
-  if (!is_cell(obj) || !is_small(i)) return false;
-  uint8_t t = cell_type(obj);
-  return t >= kSymbol && t <= kObject && small(i) >= 0 && small(i) < body_slot_count(obj);
+bool vm_plain_slot(Value obj, Value i, SlotUse use, Value v = nil) {
+  return is_cell(obj) && is_small(i) && cell_type(obj) <= kObject && object_slot_allowed(obj, small(i), use, v);
 }
 
-NativeFn vm_object_method(Value selector) {
+// Object's method of the selector, which must be native of that kind.
+template <typename F>
+F vm_object_method(Value selector, uint8_t kind, Value obj) {
   Value m = lookup(interp.class_Object, selector);
-  NativeFn fn = is_cell(m) && is_subr_type(cell_type(m)) ? subr_fn(m) : nullptr;
-  if (!fn) error_signal("interpret", kErrCannotApply, selector);
-  return fn;
+  if (!is_cell(m) || cell_type(m) != kind) error_signal("interpret", kErrCannotApply, selector);
+  return subr_checked<F>(m, kind, obj, "interpret");
 }
 
 void op_getvar(VmRun&, uint32_t) {
   vm_binary([](Value obj, Value i) {
-    if (vm_plain_slot(obj, i)) return slot(obj, small(i));
-    return reinterpret_cast<Native2>(vm_object_method(interp.sel_getvar))(obj, i);
+    if (vm_plain_slot(obj, i, SlotUse::kRead)) return slot(obj, small(i));
+    return vm_object_method<Native2>(interp.sel_getvar, kSubr2, obj)(obj, i);
   });
 }
 
 void op_setvar(VmRun&, uint32_t) {
   Value v = data_pop();
   vm_binary([v](Value obj, Value i) {
-    if (!vm_plain_slot(obj, i)) return reinterpret_cast<Native3>(vm_object_method(interp.sel_setvar))(obj, i, v);
+    if (!vm_plain_slot(obj, i, SlotUse::kWrite, v)) return vm_object_method<Native3>(interp.sel_setvar, kSubr3, obj)(obj, i, v);
     slot_set(obj, small(i), v);
     return v;
   });

@@ -16,6 +16,19 @@ namespace {
 
 Value dict_content(Value d) { return slot(d, kCollectionContent); }
 
+// The content's cells that hold an association, as at and atput see them:
+// anything else the slot methods stored in the list is passed over. Every
+// cell walked counts for the safe point.
+Value dict_skip(Value l, SafePointCounter& steps) {
+  for (; is_pair(l) && !is_pair(car(l)); steps.step()) l = cdr(l);
+  return l;
+}
+Value dict_entries(Value d, SafePointCounter& steps) { return dict_skip(dict_content(d), steps); }
+Value dict_next(Value l, SafePointCounter& steps) {
+  steps.step();
+  return dict_skip(cdr(l), steps);
+}
+
 Value dict_new(Value content) {
   Value d = instance_new(interp.class_Dictionary, nil);
   slot_set(d, kCollectionContent, content);
@@ -41,19 +54,22 @@ Value dict_rem(Value d, Value key) {
 // keys and values come out oldest association first.
 Value dict_keys(Value d) {
   Value out = nil;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) out = cons(car(car(l)), out);
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) out = cons(car(car(l)), out);
   return out;
 }
 
 Value dict_values(Value d) {
   Value out = nil;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) out = cons(cdr(car(l)), out);
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) out = cons(cdr(car(l)), out);
   return out;
 }
 
 Value dict_as_list(Value d) {
   ListBuilder b;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(cdr(car(l)));
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) b.add(cdr(car(l)));
   return b.head;
 }
 
@@ -62,13 +78,13 @@ Value dict_empty(Value d) { return is_nil(dict_content(d)) ? interp.sym_true : n
 Value dict_length(Value d) {
   int n = 0;
   SafePointCounter steps;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step()) ++n;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) ++n;
   return make_small(n);
 }
 
 Value dict_includes(Value d, Value x) {
   SafePointCounter steps;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps))
     if (dict_true(dict_equal_send(cdr(car(l)), x))) return car(l);
   return nil;
 }
@@ -76,7 +92,7 @@ Value dict_includes(Value d, Value x) {
 Value dict_occurrences(Value d, Value x) {
   int n = 0;
   SafePointCounter steps;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps))
     if (dict_true(dict_equal_send(cdr(car(l)), x))) ++n;
   return make_small(n);
 }
@@ -86,27 +102,29 @@ Value dict_equal(Value d, Value e) {
   if (dict_length(d) != dict_length(e)) return nil;
   Value includes = symbol_intern("includes?");
   SafePointCounter steps;
-  for (Value l = dict_content(e); is_pair(l); l = cdr(l), steps.step())
+  for (Value l = dict_entries(e, steps); is_pair(l); l = dict_next(l, steps))
     if (!dict_true(object_send1(dict_content(d), includes, car(l)))) return nil;
   return interp.sym_true;
 }
 
 Value dict_do_each(Value d, Value proc) {
   ListBuilder b;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(funcall1(proc, cdr(car(l))));
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) b.add(funcall1(proc, cdr(car(l))));
   return b.head;
 }
 
 Value dict_select(Value d, Value proc) {
   ListBuilder b;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps))
     if (dict_true(funcall1(proc, cdr(car(l))))) b.add(cdr(car(l)));
   return b.head;
 }
 
 Value dict_detect(Value d, Value proc) {
   SafePointCounter steps;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps))
     if (dict_true(funcall1(proc, cdr(car(l))))) return car(l);
   return nil;
 }
@@ -122,8 +140,9 @@ Value dict_append(NativeSelf) {
       error_signal("append", ErrorMessage[kErrNotDictionary], bad);
     }
   ListBuilder b;
+  SafePointCounter steps;
   for (int k = 1; k <= n; ++k)
-    for (Value l = dict_content(stack_arg(k)); is_pair(l); l = cdr(l))
+    for (Value l = dict_entries(stack_arg(k), steps); is_pair(l); l = dict_next(l, steps))
       if (is_nil(list_assoc(car(car(l)), b.head))) b.add(car(l));
   data_pop_args();
   return dict_new(b.head);
@@ -148,7 +167,8 @@ Value dict_sort_val(Value d, Value pred) {
 
 Value dict_copy(Value d) {
   ListBuilder b;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) b.add(cons(car(car(l)), cdr(car(l))));
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps)) b.add(cons(car(car(l)), cdr(car(l))));
   return dict_new(b.head);
 }
 
@@ -164,7 +184,8 @@ Value dict_as_bag(Value d) {
 Value dict_as_set(Value d) {
   Value includes = symbol_intern("includes?");
   ListBuilder b;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_entries(d, steps); is_pair(l); l = dict_next(l, steps))
     if (!dict_true(object_send1(b.head, includes, cdr(car(l))))) b.add(cdr(car(l)));
   Value set = instance_new(interp.class_Set, nil);
   slot_set(set, kCollectionContent, b.head);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kBadParameter = "parametre invalide";
-
 int pop_count() { return small(data_pop()); }
 
 // The length of make-string: a small integer from 0; beyond the longest
@@ -23,7 +21,7 @@ int string_length_arg(Value n) {
   if (is_float(n) && float_value(n) > kMaxStringLength && float_value(n) == std::floor(float_value(n)))
     error_signal("make-string", kErrStringTooLong, float_new(float_value(n) + 1));
   if (!is_small(n)) error_signal("make-string", kErrNotInteger, n);
-  if (small(n) < 0) error_signal("make-string", kBadParameter, n);
+  if (small(n) < 0) error_signal("make-string", msg::kBadParameter, n);
   if (small(n) > kMaxStringLength) error_signal("make-string", kErrStringTooLong, integer_from_long(small(n) + 1));
   return small(n);
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kNullArgument = "null argument";
 constexpr const char* kBadNumber = "nombre invalide";
-constexpr const char* kBadParameter = "parametre invalide";
 constexpr const char* kNegativeArgument = "argument negatif";
 
 inline Value truth(bool b) { return b ? interp.sym_true : nil; }
@@ -47,11 +46,11 @@ void math_args2(const char* name, Value a, Value b, double* da, double* db) {
 void math_int_args(const char* name, Value a, Value b) {
   if (is_nil(a) || is_nil(b)) error_signal(name, kNullArgument, nil);
   if (is_small(a)) {
-    if (is_float(b) || (is_small(b) && small(b) == 0)) error_signal(name, kBadParameter, b);
+    if (is_float(b) || (is_small(b) && small(b) == 0)) error_signal(name, msg::kBadParameter, b);
     if (!is_small(b)) error_signal(name, kErrNotNumber, b);
     return;
   }
-  if (is_float(a)) error_signal(name, kBadParameter, a);
+  if (is_float(a)) error_signal(name, msg::kBadParameter, a);
   error_signal(name, kErrNotNumber, a);
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kBadParameter = "parametre invalide";
-
 inline Value truth(bool b) { return b ? interp.sym_true : nil; }
 
 int index_arg(const char* name, Value i) {
@@ -93,7 +91,7 @@ Value string_sub_equal(Value s, Value spec, Value t) {
   string_check(name, s);
   string_check(name, spec);
   string_check(name, t);
-  if (string_length(spec) < 2) error_signal(name, kBadParameter, spec);
+  if (string_length(spec) < 2) error_signal(name, msg::kBadParameter, spec);
   int p = static_cast<signed char>(string_chars(spec)[0]) - '0';
   int k = static_cast<signed char>(string_chars(spec)[1]) - '0';
   if (p < 0 || k < 0) return nil;

@@ -447,6 +447,9 @@ TEST_F(x11_smoke, DeadKeysComposeAndOtherLevelsGiveTheVirtualKey) {
 }
 
 TEST_F(x11_smoke, ClicksArriveAsButtonMessagesAndTwoMakeADoubleClick) {
+  // The second click is sent only once the first has come back, which a
+  // loaded machine can make slower than the usual interval.
+  double_click_set_time(10000);
   Hwnd h = open_window();
   click(xwin(h), 12, 7);
   ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }));

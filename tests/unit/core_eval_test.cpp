@@ -293,7 +293,7 @@ TEST_F(Eval, NativeClosures) {
     ASSERT_TRUE(run([&] {
       cc = instance_make(interp.class_CClosure, nil);
       cell(cc).type = kCClosure;
-      slot_set(cc, kProcCode, native_code_value(native_register(fn)));
+      slot_set(cc, kProcCode, native_code_value(native_register(fn, static_cast<uint8_t>(kind))));
       slot_set(cc, kProcEnv, symbol_intern("env"));
       slot_set(cc, kProcCompiled, make_small(kind));
     }));
@@ -334,6 +334,38 @@ TEST_F(Eval, StepTrace) {
   interp.step_trace = 0;
   EXPECT_EQ(r, make_small(1));
   EXPECT_EQ(out, ">> (tcar '(1))\n>> tcar\n<< #<SUBR(5) tcar>\n>> '(1)\n>> quote\n<< #<SUBR(9) quote>\n<< (1)\n<< 1\n");
+}
+
+TEST_F(Eval, AnEntryOfAnotherCallingConventionIsNeverCalled) {
+  Value tcar = symbol_value(symbol_intern("tcar"));
+  slot_set(tcar, kProcCode, slot(symbol_value(symbol_intern("tcons")), kProcCode));
+  const char* refused = "ERROR : eval : je ne peux pas appliquer : #<SUBR(5) tcar>\n**ABORT**\n";
+  check({
+      {"eval", list("tcar", q(list(1))), "", refused, false},
+      {"apply", list("apply", "tcar", q(list(list(1)))), "", refused, false},
+      {"funcall", list("funcall", "tcar", q(list(1))), "", refused, false},
+      {"the next call works", list("tcons", 1, 2), "(1 . 2)", ""},
+  });
+}
+
+TEST_F(Eval, ANativeMethodChecksItsReceiverAndABuiltinOfTheSameFunctionDoesNot) {
+  Value m = nil;
+  ASSERT_TRUE(run([&] {
+    method_register(interp.class_String, "tfirst", kSubr1, native_erase(t_car));
+    m = lookup(interp.class_String, symbol_intern("tfirst"));
+  }));
+  EXPECT_NE(slot(m, kProcCode), slot(symbol_value(symbol_intern("tcar")), kProcCode));
+  Value again = nil;
+  ASSERT_TRUE(run([&] { again = native_code_value(native_register(native_erase(t_car), kSubr1, interp.class_String)); }));
+  EXPECT_EQ(again, slot(m, kProcCode)) << "one entry for the same function, kind and class";
+  check({
+      {"a String", list(q(m), q(string_from_cstr("ab"))), "()", ""},
+      {"another receiver", list(q(m), q(list(1))), "",
+       "ERROR : tfirst : ce n'est pas une chaine : (1)\n**ABORT**\n", false},
+      {"by apply", list("apply", q(m), q(list(5))), "", "ERROR : tfirst : ce n'est pas une chaine : 5\n**ABORT**\n",
+       false},
+      {"the builtin takes any value", list("tcar", q(list(1))), "1", ""},
+  });
 }
 
 }  // namespace
