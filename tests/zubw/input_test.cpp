@@ -392,6 +392,21 @@ TEST_F(InputTest, ConsoleReadsAfterTheWindowIsGoneAnswerTheEnd) {
   app_->host.menus_restore();  // nothing left to enable
 }
 
+// quit during an evaluation shuts the Input window under the command; the
+// command's way out finds the window gone and leaves it alone.
+TEST_F(InputTest, QuitDuringAnEvaluationEndsTheProgram) {
+  set_text("'avant (quit) 'jamais");
+  Hwnd h = input();
+  try {
+    command(CM_IDE_EVALBUFFER);
+    ADD_FAILURE() << "quit did not end the program";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_FALSE(window_is(h));
+  EXPECT_EQ(output(), "eval buffer..\navant\n");
+}
+
 TEST_F(InputTest, TheEditorGetsTheFixedFontAndTheOutputWindowShowsWithTheInput) {
   EXPECT_NE(w()->textHandle, 0u);
   EXPECT_EQ(static_cast<uint32_t>(msg_send(editor(), WM_GETFONT)), gdi_stock_object(SYSTEM_FIXED_FONT));
