@@ -39,21 +39,28 @@ class ProbeApp : public EditApp {
   int pumps = 0;
 };
 
+// zubw started on the current backend, in the tests' own directory with
+// an empty initialisation file, up to its main loop; no flash pauses.
+inline std::unique_ptr<ProbeApp> input_start_app() {
+  if (::chdir(test_directory().c_str()) != 0) ADD_FAILURE() << "no test directory";
+  std::ofstream(test_directory() + "/init.zub", std::ios::binary) << "";
+  interp_reset();
+  uint32_t module = res_module_current();
+  zubw_resources_register(module);
+  auto app = std::make_unique<ProbeApp>("EditApp", module, 0, "", SW_SHOWNORMAL);
+  app_object = app.get();
+  app->InitInstance();
+  if (InputWindow* w = app->inputWindow()) w->flashDelay = 0;
+  return app;
+}
+
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless_init(1024, 768);
-    ASSERT_EQ(::chdir(test_directory().c_str()), 0);
-    std::ofstream(test_directory() + "/init.zub", std::ios::binary) << "";
-    interp_reset();
-    uint32_t module = res_module_current();
-    zubw_resources_register(module);
-    app_ = std::make_unique<ProbeApp>("EditApp", module, 0, "", SW_SHOWNORMAL);
-    app_object = app_.get();
-    app_->InitInstance();
+    app_ = input_start_app();
     headless_pump();
     ASSERT_TRUE(w());
-    w()->flashDelay = 0;
     clear_output();
   }
   void TearDown() override {

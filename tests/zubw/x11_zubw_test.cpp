@@ -20,6 +20,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "tests/gui/x11_selection.h"
+
 namespace zubwtest {
 namespace {
 
@@ -53,21 +55,7 @@ struct EditorProcess {
         XEvent ev;
         XNextEvent(d, &ev);
         if (ev.type != SelectionRequest) continue;
-        XSelectionRequestEvent& r = ev.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = r.requestor;
-        reply.selection = r.selection;
-        reply.target = r.target;
-        reply.time = r.time;
-        reply.property = None;
-        if (r.target == utf8 || r.target == XA_STRING) {
-          XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-          reply.property = r.property;
-        }
-        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(d);
+        x11_answer_selection(d, ev.xselectionrequest, [&](Atom t) { return t == utf8 || t == XA_STRING; }, text);
       }
     }
     close(to[0]);
@@ -93,22 +81,8 @@ struct EditorProcess {
 
 class x11_zubw : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string exe = find_xvfb();
-    if (exe.empty()) return;
-    g_server = new Xvfb;
-    if (!g_server->start(exe, {"-screen", "0", "1024x768x24", "-nolisten", "tcp"})) {
-      g_server->stop();
-      delete g_server;
-      g_server = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!g_server) return;
-    g_server->stop();
-    delete g_server;
-    g_server = nullptr;
-  }
+  static void SetUpTestSuite() { g_server = xvfb_start_shared({"-screen", "0", "1024x768x24", "-nolisten", "tcp"}); }
+  static void TearDownTestSuite() { xvfb_stop_shared(g_server); }
 
   void SetUp() override {
     if (!g_server) GTEST_SKIP() << "no Xvfb";
@@ -119,16 +93,8 @@ class x11_zubw : public ::testing::Test {
     window_system_init(std::move(b));
     dpy_ = XOpenDisplay(g_server->display.c_str());
     ASSERT_TRUE(dpy_);
-    ASSERT_EQ(::chdir(test_directory().c_str()), 0);
-    std::ofstream(test_directory() + "/init.zub", std::ios::binary) << "";
-    interp_reset();
-    uint32_t module = res_module_current();
-    zubw_resources_register(module);
-    app_ = std::make_unique<ProbeApp>("EditApp", module, 0, "", SW_SHOWNORMAL);
-    app_object = app_.get();
-    app_->InitInstance();
+    app_ = input_start_app();
     ASSERT_TRUE(app_->inputWindow());
-    app_->inputWindow()->flashDelay = 0;
   }
   void TearDown() override {
     bus_close();
