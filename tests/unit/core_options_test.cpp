@@ -105,8 +105,9 @@ TEST(Startup, SingleListPrintsNoBucketLine) {
 }
 
 // Runs zubw in a child process; answers its exit status and its output.
+// Its own bus, so that no other zubw of the user stands for an instance.
 int run_zubw(const std::string& args, std::string* output) {
-  std::string cmd = std::string(ZUBW_PATH) + " " + args + " 2>&1";
+  std::string cmd = "ZUB_BUS_DIR='" + test_directory() + "/bus' " + std::string(ZUBW_PATH) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[4096];
