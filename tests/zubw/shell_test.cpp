@@ -182,6 +182,27 @@ TEST_F(ShellTest, CloseDownShutsTheInputWindow) {
   EXPECT_TRUE(msg_peek(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+// The interpreter's way out reaches these windows, and none of it breaks
+// once they are gone.
+TEST_F(ShellTest, TheHostWritesToTheOutputWindowAndOutlivesTheWindows) {
+  start();
+  OutputWindow* out = app_->outputWindow;
+  int y = out->cursorY;
+  app_->host.terminal_write(std::string_view("r\xE9sultat\0z", 10));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out->cell(0, y)), 10), std::string("r\xE9sultat\0z", 10));
+  app_->inputWindow()->input.set_text("(a)");
+  EXPECT_EQ(app_->host.console_input().getc(), '(');
+  app_->host.menus_restore();
+  EXPECT_TRUE(app_->host.close_main_window());
+  headless_pump();
+  EXPECT_FALSE(input());
+  EXPECT_EQ(app_->host.console_input().getc(), ConsoleInput::kEnd);
+  app_->host.menus_restore();
+  window_destroy(output());
+  app_->host.terminal_write("after the end");
+  EXPECT_EQ(out->cursorX, 0);
+}
+
 // Both windows on the desktop after the start-up: the Output window below
 // the Input window, showing the banner; the picture is kept for a look.
 TEST_F(ShellTest, SnapshotOfTheDesktop) {
