@@ -392,6 +392,35 @@ TEST_F(InputTest, ConsoleReadsAfterTheWindowIsGoneAnswerTheEnd) {
   app_->host.menus_restore();  // nothing left to enable
 }
 
+// Charger: the file chosen in the open dialog is loaded without its values
+// printed; Cancel loads nothing. Ouvrir puts a file's text in the window.
+TEST_F(InputTest, LoadAndOpenThroughTheFileDialog) {
+  std::ofstream(test_directory() + "/charge.zub", std::ios::binary) << "(define charge 'oui)\r\n'cache\r\n";
+  std::string typed = "charge.zub";
+  int ended = IDOK;
+  headless_set_modal_responder([&](Hwnd d) {
+    dialog_set_item_text(d, TFileDialog::ID_FNAME, typed);
+    msg_post(d, WM_COMMAND, ended, 0);
+  });
+  EXPECT_TRUE(command(CM_IDE_LOADFILE));
+  std::string path = test_directory() + "/charge.zub";
+  EXPECT_EQ(output(), ">> chargement de " + path + "\n<< " + path + " charge\n");
+  set_text("charge", 6, 6);
+  clear_output();
+  EXPECT_TRUE(command(CM_IDE_EVALEXPRESSION));
+  EXPECT_EQ(output(), "oui\n");
+
+  ended = IDCANCEL;
+  clear_output();
+  EXPECT_TRUE(command(CM_IDE_LOADFILE));
+  EXPECT_EQ(output(), "");
+
+  ended = IDOK;
+  EXPECT_TRUE(command(CM_FILEOPEN));
+  EXPECT_EQ(text(), "(define charge 'oui)\r\n'cache\r\n");
+  EXPECT_EQ(w()->FileName, path);
+}
+
 // quit during an evaluation shuts the Input window under the command; the
 // command's way out finds the window gone and leaves it alone.
 TEST_F(InputTest, QuitDuringAnEvaluationEndsTheProgram) {
