@@ -88,8 +88,7 @@ bool refused_while_evaluating(InputWindow* w) {
   return true;
 }
 
-// The selection's first character up to its last, read without a copy of
-// anything but the whole text.
+// Reading from the selection's first character up to its last.
 void read_selection(InputWindow* w) {
   uint32_t start = 0, end = 0;
   edit_get_sel(editor_of(w), &start, &end);

@@ -208,12 +208,15 @@ TEST_F(InputTest, AbortReenablesTheMenusAtOnceAndTheAbortFollows) {
   headless_key_press('G', HEADLESS_CONTROL);
   std::optional<bool> enabled_at_abort;
   app_->on_pump = [&] {
+    EXPECT_EQ(cursor_get(), cursor_load(0, IDC_WAIT));
     if (interp.abort_requested && !enabled_at_abort)
       enabled_at_abort = !greyed(menu(), 24350, MF_BYCOMMAND) && !greyed(menu(), 0, MF_BYPOSITION) &&
                          w()->evaluating == 0;
     if (app_->pumps > 100000) interp.abort_requested = 1;  // never hang
   };
+  uint32_t cursor = cursor_get();
   EXPECT_FALSE(command(CM_IDE_EVALBUFFER));
+  EXPECT_EQ(cursor_get(), cursor) << "the wait cursor goes on the way out too";
   ASSERT_TRUE(enabled_at_abort.has_value());
   EXPECT_TRUE(*enabled_at_abort);
   EXPECT_LT(app_->pumps, 100);
