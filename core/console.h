@@ -29,6 +29,8 @@ class ConsoleInput {
   void ungetc();
 
   int read_pos() const { return read_pos_; }
+  int read_end() const { return read_end_; }
+  bool limited() const { return limited_; }
 
  private:
   std::string text_;

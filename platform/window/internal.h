@@ -236,6 +236,7 @@ void caret_forget_window(Hwnd h);
 void caret_tick();
 void caret_hide_for_paint(Hwnd h, bool hide);
 uint32_t menu_make_system();
+// The item's state, greyed too when the bar entry of its popup is.
 int menu_state_of_command(uint32_t menu, uint16_t cmd, uint32_t* popup, int* position);
 void menus_reset();
 // Dropped files (drop.cpp): posted to the window under the point that

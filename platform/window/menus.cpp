@@ -118,17 +118,20 @@ int menu_state_of_command(uint32_t menu, uint16_t cmd, uint32_t* popup, int* pos
   ItemRef r;
   if (!find_command(menu, cmd, &r)) return -1;
   // The bar entry whose popup holds the item (the bar itself when it is there).
+  // A greyed entry greys everything in its popup.
   *popup = menu;
   *position = -1;
+  uint32_t entry_state = 0;
   for (size_t i = 0; i < bar->items.size(); ++i) {
     ItemRef inner;
     if (bar->items[i].popup && find_command(bar->items[i].popup, cmd, &inner)) {
       *popup = bar->items[i].popup;
       *position = static_cast<int>(i);
+      entry_state = bar->items[i].flags & (MF_GRAYED | MF_DISABLED);
       break;
     }
   }
-  return static_cast<int>(r.menu->items[r.index].flags & (kStateBits | kKindBits));
+  return static_cast<int>((r.menu->items[r.index].flags & (kStateBits | kKindBits)) | entry_state);
 }
 
 void menus_reset() {

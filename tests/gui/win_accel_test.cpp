@@ -110,6 +110,18 @@ TEST_F(win_accel, GreyedItemSendsNothing) {
   EXPECT_EQ(commands.size(), 1u);
 }
 
+// A popup greyed on the bar greys its items for the keys too, whatever
+// their own state.
+TEST_F(win_accel, GreyedPopupSendsNothing) {
+  menu_enable_item(menu, 0, MF_BYPOSITION | MF_GRAYED);
+  press('S', HEADLESS_CONTROL);
+  EXPECT_TRUE(commands.empty());
+  EXPECT_EQ(translated, 1);
+  menu_enable_item(menu, 0, MF_BYPOSITION | MF_ENABLED);
+  press('S', HEADLESS_CONTROL);
+  EXPECT_EQ(commands.size(), 1u);
+}
+
 // The menu greys the item when it is told it may open (as the Input window
 // does with an empty selection): the accelerator sees the new state.
 TEST_F(win_accel, MenuUpdatedOnInitPopupDecides) {

@@ -35,6 +35,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include "tests/gui/x11_selection.h"
+
 using namespace plat;
 
 namespace {
@@ -622,21 +624,7 @@ pid_t x11_foreign_owner(const std::string& display, const char* target, const st
         XEvent ev;
         XNextEvent(d, &ev);
         if (ev.type != SelectionRequest) continue;
-        XSelectionRequestEvent& r = ev.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = r.requestor;
-        reply.selection = r.selection;
-        reply.target = r.target;
-        reply.time = r.time;
-        reply.property = None;
-        if (r.target == wanted) {
-          XChangeProperty(d, r.requestor, r.property, wanted, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-          reply.property = r.property;
-        }
-        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(d);
+        x11_answer_selection(d, ev.xselectionrequest, [&](Atom t) { return t == wanted; }, text);
       }
     }).detach();
   });

@@ -80,3 +80,23 @@ struct Xvfb {
     pid = -1;
   }
 };
+
+// One server for a whole test suite; nullptr when there is no Xvfb or it
+// would not start.
+inline Xvfb* xvfb_start_shared(const std::vector<std::string>& args = {"-screen", "0", "800x600x24", "-nolisten",
+                                                                      "tcp"}) {
+  std::string exe = find_xvfb();
+  if (exe.empty()) return nullptr;
+  Xvfb* server = new Xvfb;
+  if (server->start(exe, args)) return server;
+  server->stop();
+  delete server;
+  return nullptr;
+}
+
+inline void xvfb_stop_shared(Xvfb*& server) {
+  if (!server) return;
+  server->stop();
+  delete server;
+  server = nullptr;
+}
