@@ -240,6 +240,9 @@ void gc_sweep(GcCounters& n) {
       ++n.ovnis;
       continue;
     }
+    // A freed cell may come back as another class or dictionary.
+    if (c.flags & kCellWalked) ++interp.heap_version;
+    c.flags = 0;
     c.type = kFree;
     c.w1 = interp.free_list;
     interp.free_list = static_cast<uint32_t>(i);
@@ -325,7 +328,6 @@ void gc_full() {
   gc_mark_roots();
   gc_sweep(n);
   gc_compact_zone(n);
-  ++interp.heap_version;  // freed cells may come back as other classes
   gc_report_line(format_message(msg::kGcOvnis, n.ovnis));
   gc_statistics(n, start);
   interp.gc_count += 1;

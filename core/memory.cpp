@@ -20,6 +20,7 @@ Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
   interp.free_list = c.w1;
   interp.cells_in_use += 1;
   c.mark = 0;
+  c.flags = 0;
   c.type = type;
   c.w0 = w0;
   c.w1 = w1;

@@ -18,15 +18,27 @@ inline bool cell_in_use(uint32_t v) {
   return v != 0 && static_cast<int64_t>(v) < interp.cell_count && interp.cells[v].type != kFree;
 }
 
+// Bits of a cell's flags byte; a fresh cell has none.
+enum CellFlag : uint8_t {
+  kCellWalked = 1,  // a method lookup read it: storing into it drops the cached lookups
+};
+
+// Every store into a pair or an object's slots comes through here.
+inline void cell_stored(const Cell& c) {
+  if (c.flags & kCellWalked) ++interp.heap_version;
+}
+
 inline Value car(Value v) { return Value{cell(v).w0}; }
 inline Value cdr(Value v) { return Value{cell(v).w1}; }
 inline void set_car(Value v, Value x) {
-  cell(v).w0 = x.bits;
-  ++interp.heap_version;
+  Cell& c = cell(v);
+  c.w0 = x.bits;
+  cell_stored(c);
 }
 inline void set_cdr(Value v, Value x) {
-  cell(v).w1 = x.bits;
-  ++interp.heap_version;
+  Cell& c = cell(v);
+  c.w1 = x.bits;
+  cell_stored(c);
 }
 
 inline double float_value(Value v) {

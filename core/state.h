@@ -44,7 +44,8 @@ struct Cell {
   uint32_t w1;   // cdr, high half, body offset, raw external value, next free
   uint8_t type;  // CellType
   uint8_t mark;  // 1 while a collection has reached the cell
-  uint8_t pad[6];
+  uint8_t flags;  // CellFlag bits: what the interpreter's caches read of it
+  uint8_t pad[5];
 };
 static_assert(sizeof(Cell) == 16, "the memory reports count 16 bytes a cell");
 
@@ -125,8 +126,9 @@ struct Interp {
 
   // Object system (classes.cpp, symkinds.cpp, boot.cpp).
   int16_t generic_selectors_on = 0;
-  // Bumped by every store into a slot or a pair, by become and by each
-  // collection: a cached method lookup is valid only while it is unchanged.
+  // Bumped by a store into a slot or a pair that a lookup walk has read, by
+  // become and by a collection that frees such a cell: a cached method
+  // lookup is valid only while it is unchanged.
   uint64_t heap_version = 1;
   struct LookupEntry {
     uint32_t cls, selector, method;
