@@ -3,6 +3,7 @@
 #include "core/eval.h"
 
 #include "core/classes.h"
+#include "core/envmarks.h"
 #include "core/errors.h"
 #include "core/gc.h"
 #include "core/host.h"
@@ -57,30 +58,10 @@ bool eval_stack_exhausted() {
   error_signal("eval", msg::kStackFull, what);
 }
 
-void eval_pump() {
-  if (interp.eval_pump_counter >= 30) {
-    interp.eval_pump_counter = 0;
-    if (interp.host) interp.host->pump_event();
-    if (interp.abort_requested) abort_to_toplevel();
-  } else {
-    interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
-  }
-}
-
 // The step trace: the prefix goes straight to the port, outside the column.
 void eval_trace(const char* prefix, Value v) {
   output_puts(prefix);
   printer_print_line(v);
-}
-
-Value eval_symbol(Value x, Value env) {
-  if (!is_nil(env)) {
-    Value binding = env_lookup(x, env);
-    if (!is_nil(binding)) return car(binding);
-  }
-  Value v = symbol_value(x);
-  if (v == interp.unbound_marker) error_signal("eval", kErrUnboundVariable, x);
-  return v;
 }
 
 // Kinds 4 to 7 take k arguments: others are a warning, not an error.
@@ -137,7 +118,7 @@ bool eval_takes_first(uint8_t t) {
   return t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled;
 }
 
-Value eval_first(Value args, Value env) { return is_pair(args) ? eval(car(args), env) : nil; }
+Value eval_first(Value args, Value env) { return is_pair(args) ? eval_arg(car(args), env) : nil; }
 
 // A special form that answers nil has put the value in x; otherwise x and
 // env are the expression and environment to go on with.
@@ -149,11 +130,49 @@ Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
   return Step::kTail;
 }
 
-// The closure's body becomes the expression, in a frame of the values.
+// The names of a frame of n values when params is a proper list of n
+// symbols (bind's names, newest first), else nil.
+Value eval_simple_names(Value params, int n) {
+  Value p = params;
+  for (int i = 0; i < n; ++i, p = cdr(p))
+    if (!is_pair(p) || !is_symbol(car(p))) return nil;
+  if (!is_nil(p)) return nil;
+  eval_stack_check(params);  // as bind does
+  Value names = nil;
+  for (p = params; is_pair(p); p = cdr(p)) names = env_cons_name(car(p), names);
+  return names;
+}
+
+// The closure's body becomes the expression, in a frame of the values. The
+// values are consed newest first as they come, which is the order of bind's
+// frame: a plain parameter list takes them as they are.
 void eval_enter_closure(Value f, Value r, Value args, Value& x, Value& env) {
-  Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
+  if (!is_pair(args)) {
+    Value code = slot(f, kProcCode);
+    env = env_extend(nil, first(code), slot(f, kProcEnv), f);
+    x = rest(code);
+    return;
+  }
+  Value others = cdr(args);
+  if (!is_nil(others) && !is_pair(others)) error_signal("eval", kErrBadArgList, others);
+  Value values = env_cons_value(r, nil);
+  int n = 1;
+  Value l = others;
+  for (; is_pair(l); l = cdr(l), ++n) {
+    Value v = eval_arg(car(l), env);
+    values = env_cons_value(v, values);
+  }
+  if (!is_nil(l)) error_signal("eval", kErrBadArgList, others);
   Value code = slot(f, kProcCode);
-  env = env_extend(values, first(code), slot(f, kProcEnv), f);
+  Value params = first(code);
+  Value names = eval_simple_names(params, n);
+  if (is_nil(names)) {
+    Value in_order = nil;
+    for (Value v = values; is_pair(v); v = cdr(v)) in_order = cons(car(v), in_order);
+    env = env_extend(in_order, params, slot(f, kProcEnv), f);
+  } else {
+    env = env_push(env_frame(names, values), slot(f, kProcEnv));
+  }
   x = rest(code);
 }
 
@@ -183,7 +202,7 @@ Value eval_call_native_closure(Value f, Value r, Value args, Value env) {
 // One pair x: its head is evaluated to the procedure, whose kind says how
 // the arguments are passed and whether the result is a tail to go on with.
 Step eval_application(Value& x, Value& env, Value& value) {
-  Value f = eval(car(x), env);
+  Value f = eval_arg(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
   Value r = nil;
@@ -216,15 +235,15 @@ Step eval_application(Value& x, Value& env, Value& value) {
       return Step::kValue;
     case kSubr2: {
       eval_check_count(f, args, 2);
-      Value b1 = eval(first(rest(args)), env);
+      Value b1 = eval_arg(first(rest(args)), env);
       value = eval_native<Native2>(f)(r, b1);
       return Step::kValue;
     }
     case kSubr3: {
       eval_check_count(f, args, 3);
       // Right to left, as the system always has: programs see the order.
-      Value b2 = eval(first(rest(rest(args))), env);
-      Value b1 = eval(first(rest(args)), env);
+      Value b2 = eval_arg(first(rest(rest(args))), env);
+      Value b1 = eval_arg(first(rest(args)), env);
       value = eval_native<Native3>(f)(r, b1, b2);
       return Step::kValue;
     }
@@ -311,14 +330,27 @@ void eval_stack_check(Value what) {
   if (eval_stack_exhausted()) eval_stack_full(what);
 }
 
+void eval_stack_low(Value what) { eval_stack_check(what); }
+
+void eval_pump_now() {
+  interp.eval_pump_counter = 0;
+  if (interp.host) interp.host->pump_event();
+  if (interp.abort_requested) abort_to_toplevel();
+}
+
+void eval_unbound(Value sym) { error_signal("eval", kErrUnboundVariable, sym); }
+
 Value eval(Value x, Value env) {
-  eval_pump();
-  eval_stack_check(x);
+  eval_enter(x);
+  return eval_steps(x, env);
+}
+
+Value eval_steps(Value x, Value env) {
   Value value = nil;
   for (;;) {
     if (interp.step_trace) eval_trace(">> ", x);
     if (is_symbol(x)) {
-      value = eval_symbol(x, env);
+      value = eval_variable(x, env);
       break;
     }
     if (!is_pair(x)) {
@@ -431,6 +463,7 @@ Value funcall3(Value f, Value a, Value b, Value c) {
 // ---- environments and binding ----------------------------------------------
 
 Value env_lookup(Value sym, Value env) {
+  if (env_surely_global(sym, env)) return nil;
   Value e = env;
   for (; is_pair(e); e = cdr(e)) {
     Value frame = car(e);
@@ -464,13 +497,14 @@ Value set_symbol_value(Value sym, Value v, Value env) {
   return v;
 }
 
-// Prepends a copy of the list block to the list.
-static Value eval_prepend(Value block, Value l) {
+// Prepends a copy of the list block to the list, as names or as values.
+static Value eval_prepend(Value block, Value l, bool names) {
   if (!is_pair(block)) return l;
-  Value head = cons(car(block), nil);
+  auto link_of = [names](Value x) { return names ? env_cons_name(x, nil) : env_cons_value(x, nil); };
+  Value head = link_of(car(block));
   Value tail = head;
   for (Value p = cdr(block); is_pair(p); p = cdr(p)) {
-    Value link = cons(car(p), nil);
+    Value link = link_of(car(p));
     set_cdr(tail, link);
     tail = link;
   }
@@ -486,26 +520,26 @@ Value bind(Value params, Value args, Value name) {
     if (!is_pair(a)) error_signal(name, ErrorMessage[kErrTooFewArgs], cons(params, args));
     Value param = car(p);
     if (is_symbol(param)) {
-      names = cons(param, names);
-      values = cons(car(a), values);
+      names = env_cons_name(param, names);
+      values = env_cons_value(car(a), values);
     } else if (is_pair(param)) {
       Value sub = bind(param, car(a), name);
-      names = eval_prepend(car(sub), names);
-      values = eval_prepend(cdr(sub), values);
+      names = eval_prepend(car(sub), names, true);
+      values = eval_prepend(cdr(sub), values, false);
     }
   }
   if (is_symbol(p)) {
-    names = cons(p, names);
-    values = cons(a, values);
+    names = env_cons_name(p, names);
+    values = env_cons_value(a, values);
   } else if (!is_nil(a)) {
     error_warn(name, ErrorMessage[kErrWrongArgCount], a);
   }
-  return cons(names, values);
+  return env_frame(names, values);
 }
 
 Value env_extend(Value args, Value params, Value env, Value name) {
   Value frame = bind(params, args, name);
-  return cons(frame, env);
+  return env_push(frame, env);
 }
 
 Value evlis(Value list, Value env) {
@@ -513,7 +547,7 @@ Value evlis(Value list, Value env) {
   if (!is_pair(list)) error_signal("eval", kErrBadArgList, list);
   ListBuilder out;
   Value l = list;
-  for (; is_pair(l); l = cdr(l)) out.add(eval(car(l), env));
+  for (; is_pair(l); l = cdr(l)) out.add(eval_arg(car(l), env));
   if (!is_nil(l)) error_signal("eval", kErrBadArgList, list);
   return out.head;
 }
@@ -525,7 +559,7 @@ void push_evaluated_args_after(Value first_value, Value list, Value env) {
     // The slot is taken before the evaluation, which may push frames of its own.
     data_push(nil);
     int32_t at = interp.data_top;
-    Value v = eval(car(l), env);
+    Value v = eval_arg(car(l), env);
     interp.data_stack[at] = v;
   }
   data_push(make_small(n));

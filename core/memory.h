@@ -20,12 +20,17 @@ inline bool cell_in_use(uint32_t v) {
 
 // Bits of a cell's flags byte; a fresh cell has none.
 enum CellFlag : uint8_t {
-  kCellWalked = 1,  // a method lookup read it: storing into it drops the cached lookups
+  kCellWalked = 1,     // a method lookup read it: storing into it drops the cached lookups
+  kCellName = 2,       // a name in a frame the evaluator made
+  kCellEnvShape = 4,   // a pair of an environment's spine, a frame or its names
+  kCellEnvValues = 8,  // a pair of a frame's values: its car is a variable
+  kCellEnvSound = 16,  // an environment made whole by the evaluator at cell.epoch
 };
 
 // Every store into a pair or an object's slots comes through here.
-inline void cell_stored(const Cell& c) {
+inline void cell_stored(const Cell& c, uint8_t breaks_env) {
   if (c.flags & kCellWalked) ++interp.heap_version;
+  if (c.flags & breaks_env) ++interp.env_epoch;
 }
 
 inline Value car(Value v) { return Value{cell(v).w0}; }
@@ -33,12 +38,12 @@ inline Value cdr(Value v) { return Value{cell(v).w1}; }
 inline void set_car(Value v, Value x) {
   Cell& c = cell(v);
   c.w0 = x.bits;
-  cell_stored(c);
+  cell_stored(c, kCellEnvShape);
 }
 inline void set_cdr(Value v, Value x) {
   Cell& c = cell(v);
   c.w1 = x.bits;
-  cell_stored(c);
+  cell_stored(c, kCellEnvShape | kCellEnvValues);
 }
 
 inline double float_value(Value v) {

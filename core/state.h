@@ -45,7 +45,8 @@ struct Cell {
   uint8_t type;  // CellType
   uint8_t mark;  // 1 while a collection has reached the cell
   uint8_t flags;  // CellFlag bits: what the interpreter's caches read of it
-  uint8_t pad[5];
+  uint8_t pad;
+  uint32_t epoch;  // a sound environment's env_epoch (core/envmarks.h)
 };
 static_assert(sizeof(Cell) == 16, "the memory reports count 16 bytes a cell");
 
@@ -135,6 +136,9 @@ struct Interp {
     uint64_t version;
   };
   LookupEntry lookup_cache[1024] = {};
+  // Bumped by every store that could break an environment the evaluator
+  // made: one marked sound at another epoch is walked again.
+  uint32_t env_epoch = 1;
   Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;
   Value sel_prin = nil, sel_make_instance = nil, sel_asString = nil, sel_interpret = nil;
   Value sym_else = nil, sym_length = nil;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/classes.h"
+#include "core/envmarks.h"
 #include "core/eval.h"
 #include "core/procs.h"
 #include "core/symbols.h"
@@ -166,11 +167,10 @@ void op_make_env(VmRun&, uint32_t) {
   for (int i = 0; i < k; ++i) {
     Value name = data_pop();
     Value value = data_pop();
-    names = cons(name, names);
-    values = cons(value, values);
+    names = env_cons_name(name, names);
+    values = env_cons_value(value, values);
   }
-  Value frame = cons(names, values);
-  interp.vm_env = cons(frame, interp.vm_env);
+  interp.vm_env = env_push(env_frame(names, values), interp.vm_env);
 }
 
 void op_make_closure(VmRun&, uint32_t) {
