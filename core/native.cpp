@@ -22,14 +22,8 @@ int32_t native_register(NativeFn fn) {
   auto& table = native_table();
   int32_t index = static_cast<int32_t>(table.size());
   table.push_back(fn);
+  native_view = {table.data(), static_cast<int32_t>(table.size())};
   native_index().emplace(fn, index);
   return index;
 }
 
-NativeFn native_at(Value code) {
-  if (!is_small(code)) return nullptr;
-  int32_t index = small(code);
-  auto& table = native_table();
-  if (index <= 0 || index >= static_cast<int32_t>(table.size())) return nullptr;
-  return table[index];
-}

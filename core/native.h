@@ -31,7 +31,20 @@ NativeFn native_erase(F f) {
 // The registry index of a function (registering it the first time).
 int32_t native_register(NativeFn fn);
 
+// The registry as the calls read it: a copy of its start and size, kept by
+// native_register.
+struct NativeTableView {
+  NativeFn* fns = nullptr;
+  int32_t size = 0;
+};
+inline NativeTableView native_view;
+
 // The function of a code slot; nullptr when the slot holds no valid index.
-NativeFn native_at(Value code);
+inline NativeFn native_at(Value code) {
+  if (!is_small(code)) return nullptr;
+  int32_t index = small(code);
+  if (index <= 0 || index >= native_view.size) return nullptr;
+  return native_view.fns[index];
+}
 
 inline Value native_code_value(int32_t index) { return make_small(index); }
