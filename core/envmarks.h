@@ -56,3 +56,15 @@ inline Value env_push(Value frame, Value env) {
 inline bool env_surely_global(Value sym, Value env) {
   return is_cell(sym) && !(cell(sym).flags & kCellName) && env_sound(env);
 }
+
+// The binding of sym in a sound environment: the walk needs no checks.
+inline Value env_find_sound(Value sym, Value env) {
+  const Cell* cells = interp.cells;
+  for (uint32_t e = env.bits; e != 0; e = cells[e].w1) {
+    const Cell& frame = cells[cells[e].w0];
+    uint32_t values = frame.w1;
+    for (uint32_t names = frame.w0; names != 0; names = cells[names].w1, values = cells[values].w1)
+      if (cells[names].w0 == sym.bits) return Value{values};
+  }
+  return nil;
+}

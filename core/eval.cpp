@@ -463,7 +463,10 @@ Value funcall3(Value f, Value a, Value b, Value c) {
 // ---- environments and binding ----------------------------------------------
 
 Value env_lookup(Value sym, Value env) {
-  if (env_surely_global(sym, env)) return nil;
+  if (env_sound(env)) {
+    if (is_cell(sym) && !(cell(sym).flags & kCellName)) return nil;
+    return env_find_sound(sym, env);
+  }
   Value e = env;
   for (; is_pair(e); e = cdr(e)) {
     Value frame = car(e);
