@@ -95,6 +95,8 @@ struct Interp {
   // Bytecode machine and stepping (vm.cpp, vm_ops.cpp, step.cpp).
   uint16_t vm_trace_level = 0;  // 1 entries, 2 every instruction, 3 with the dump
   Value sel_getvar = nil, sel_setvar = nil;  // the slot opcodes' way for what is not plain
+  uint32_t vm_code_class = 0;          // a class last found to hold no raw bytes,
+  uint64_t vm_code_class_version = 0;  // valid while heap_version is this
 
   // Printer (printer.cpp).
   int16_t output_column = 0;
