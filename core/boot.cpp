@@ -1,5 +1,6 @@
 #include "core/boot.h"
 
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/control.h"
 #include "core/errors.h"
@@ -320,4 +321,5 @@ void boot_init() {
   boot_run_step(kBootPorts);
   interp.boot_done = 1;
   boot_init_late();
+  become_protect_bootstrap();
 }

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/procs.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 
 namespace {
@@ -25,7 +26,8 @@ void class_slot_append(Value obj, int k, Value v) {
     slot_set(obj, k, cell_v);
     return;
   }
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   set_cdr(l, cell_v);
 }
 

@@ -1,6 +1,8 @@
 #include "core/errors.h"
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -144,6 +146,8 @@ void error_signal(Value name, const char* message, Value value) {
   if (!interp.boot_done) error_boot_failure(message);
   interp.critical_section = 1;
   if (interp.error_depth > 0) {
+    // The port that failed is not trusted with the abort's line either.
+    interp.error_depth += 1;
     error_line_direct(msg::kErrorPrefix, name, message, value);
     abort_to_toplevel();
   }
@@ -186,25 +190,46 @@ Value error_info3(Value a, Value b, Value c) {
 
 void out_of_cells() { error_signal("eval", msg::kOutOfCells, nil); }
 
-void abort_to_toplevel() {
-  // A failure while the abort writes its line, or while it runs its steps,
-  // comes back here: the line then goes straight to the terminal, and steps
-  // that were already running are not run again.
-  bool nested = interp.abort_stage != 0;
-  bool steps_started = interp.abort_stage == 2;
-  interp.abort_stage = 1;
-  if (nested || interp.error_depth > 1) {
+namespace {
+
+// One step of the abort. A failure inside it has written its line to the
+// terminal and aborted again, which ends only this step.
+template <typename F>
+void abort_guarded(F&& step) {
+  toplevel_catch(std::forward<F>(step));
+}
+
+void abort_run_steps(int from, int to) {
+  for (const auto& e : interp.hooks.abort_steps)
+    if (e.first >= from && e.first < to) abort_guarded(e.second);
+}
+
+// The line goes to the current output port, unless a port already failed
+// while the error was written: then, as a failure now would, to the terminal.
+void abort_line() {
+  if (interp.error_depth > 1) {
     terminal_puts(msg::kAbort);
-  } else {
-    interp.error_depth += 1;
-    output_puts(msg::kAbort);
+    return;
   }
-  interp.abort_stage = 2;
-  if (!steps_started)
-    for (const auto& e : interp.hooks.abort_steps) e.second();
+  interp.error_depth += 1;
+  if (!toplevel_catch([] { output_puts(msg::kAbort); })) terminal_puts(msg::kAbort);
+}
+
+}  // namespace
+
+void abort_to_toplevel() {
+  // A failure inside the abort: its line went to the terminal, and the step
+  // it broke ends here; the abort goes on with the next one.
+  if (interp.abort_stage != 0) throw ZubAbort{};
+  interp.abort_stage = 1;
+  // The stacks and the catch chain first: no Zub code the abort runs (a
+  // port's puts or close) may run on what the error left.
+  abort_run_steps(0, kAbortStepPorts);
+  abort_line();
+  abort_run_steps(kAbortStepPorts, INT_MAX);
   interp.in_event_callback = 0;
   interp.abort_requested = 0;
-  if (interp.host) interp.host->menus_restore();
+  if (interp.host) abort_guarded([] { interp.host->menus_restore(); });
   interp.error_depth = 0;
   interp.abort_stage = 0;
   interp.critical_section = 0;  // so that an interrupt works after the first error

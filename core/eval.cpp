@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "core/printer.h"
 #include "core/procs.h"
+#include "core/safe_point.h"
 #include "core/native_stack.h"
 #include "core/symbols.h"
 #include "core/symkinds.h"
@@ -79,7 +80,8 @@ void eval_check_count(Value f, Value args, int k) {
 
 int eval_length(Value l) {
   int n = 0;
-  for (; is_pair(l); l = cdr(l)) ++n;
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step()) ++n;
   return n;
 }
 
@@ -335,7 +337,7 @@ void eval_stack_low(Value what) { eval_stack_check(what); }
 void eval_pump_now() {
   interp.eval_pump_counter = 0;
   if (interp.host) interp.host->pump_event();
-  if (interp.abort_requested) abort_to_toplevel();
+  safe_point_flags();
 }
 
 void eval_unbound(Value sym) { error_signal("eval", kErrUnboundVariable, sym); }
@@ -462,23 +464,56 @@ Value funcall3(Value f, Value a, Value b, Value c) {
 
 // ---- environments and binding ----------------------------------------------
 
-Value env_lookup(Value sym, Value env) {
-  if (env_sound(env)) {
-    if (is_cell(sym) && !(cell(sym).flags & kCellName)) return nil;
-    return env_find_sound(sym, env);
-  }
+namespace {
+
+// The walk of env_lookup. Counted, it reaches the safe point every few
+// thousand steps; uncounted, it gives up after that many and answers
+// kLongWalk, so that the hot path holds no call and saves no register.
+const Value kLongWalk = make_small(-1);
+
+template <bool kCounted>
+Value env_walk(Value sym, Value env) {
+  SafePointCounter counter;
+  uint32_t left = kSafePointSteps;
+  auto step = [&] {
+    if constexpr (kCounted) counter.step();
+    else return --left == 0;
+    return false;
+  };
   Value e = env;
   for (; is_pair(e); e = cdr(e)) {
+    if (step()) return kLongWalk;
     Value frame = car(e);
     if (!is_pair(frame)) error_signal("eval", kErrBadEnvironment, env);
     Value values = cdr(frame);
     for (Value names = car(frame); is_pair(names); names = cdr(names), values = cdr(values)) {
+      if (step()) return kLongWalk;
       if (!is_pair(values)) error_signal("eval", kErrTooFewArgs, frame);
       if (car(names) == sym) return values;
     }
   }
   if (!is_nil(e)) error_signal("eval", kErrBadEnvironment, env);
   return nil;
+}
+
+// Out of line, so that the short walk calls nothing.
+[[gnu::noinline]] Value env_walk_counted(Value sym, Value env) { return env_walk<true>(sym, env); }
+
+}  // namespace
+
+// An environment can be long or circular: a walk of more than a few
+// thousand steps starts again with the safe point in it.
+Value env_lookup(Value sym, Value env) {
+  // A sound environment is never circular and its length is bounded by the
+  // cells: its walk needs no safe point either.
+  if (env_sound(env)) {
+    if (is_cell(sym) && !(cell(sym).flags & kCellName)) return nil;
+    return env_find_sound(sym, env);
+  }
+  Value binding = env_walk<false>(sym, env);
+  if (binding == kLongWalk) [[unlikely]]
+    return env_walk_counted(sym, env);
+  return binding;
 }
 
 Value set_symbol_value(Value sym, Value v, Value env) {
@@ -519,6 +554,7 @@ Value bind(Value params, Value args, Value name) {
   eval_stack_check(params);
   Value names = nil, values = nil;
   Value p = params, a = args;
+  SafePointCounter ignored;
   for (; is_pair(p); p = cdr(p), a = cdr(a)) {
     if (!is_pair(a)) error_signal(name, ErrorMessage[kErrTooFewArgs], cons(params, args));
     Value param = car(p);
@@ -529,6 +565,8 @@ Value bind(Value params, Value args, Value name) {
       Value sub = bind(param, car(a), name);
       names = eval_prepend(car(sub), names, true);
       values = eval_prepend(cdr(sub), values, false);
+    } else {
+      ignored.step();  // nothing allocated: a circular list of these would never end
     }
   }
   if (is_symbol(p)) {

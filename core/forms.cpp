@@ -8,6 +8,7 @@
 #include "core/eval.h"
 #include "core/gc.h"
 #include "core/procs.h"
+#include "core/safe_point.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -59,7 +60,8 @@ void forms_abort_step() { interp.catch_chain = nullptr; }
 
 Value forms_lambda_list_check(Value params) {
   Value p = params;
-  while (is_pair(p)) p = cdr(p);
+  SafePointCounter steps;
+  for (; is_pair(p); steps.step()) p = cdr(p);
   if (!is_nil(p) && !(p == params && is_symbol(p))) error_signal("eval", kErrBadArgList, params);
   return params;
 }

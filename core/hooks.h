@@ -37,12 +37,14 @@ enum BootStep : int {
 void boot_step_add(BootStep step, void (*fn)());
 
 // The steps of the abort that belong to modules built on the core. They run
-// in the order of their step number, then of registration.
+// in the order of their step number, then of registration; each runs even
+// when one before it failed. The steps before kAbortStepPorts run before the
+// abort's line is written, so that the Zub code of a port runs on empty stacks.
 enum AbortStep : int {
+  kAbortStepMachine = 0,     // machine stacks and registers cleared
+  kAbortStepCatchChain = 1,  // catch chain emptied
   kAbortStepPorts = 2,       // standard ports back
-  kAbortStepFiles = 3,       // open file ports closed
-  kAbortStepCatchChain = 4,  // catch chain emptied
-  kAbortStepMachine = 5,     // machine stacks and registers cleared
+  kAbortStepFiles = 3,       // open file ports closed, **PortList** nil
 };
 void abort_step_add(AbortStep step, void (*fn)());
 

@@ -16,7 +16,10 @@ class Host {
   // Writes bytes (Windows ANSI) to the terminal: the Output window.
   virtual void terminal_write(std::string_view text) = 0;
 
-  // Lets the shell take one pending user event (mouse, menu, command).
+  // Lets the shell take one pending user event (mouse, menu, command). The
+  // evaluator calls it every 31 evaluations, and the safe point of a long
+  // native loop or of the machine at most every few milliseconds; an abort
+  // asked for by the user (Ctrl+G) sets abort_requested, seen right after.
   virtual void pump_event() {}
 
   // Puts the Input window's menus and commands back after an abort.

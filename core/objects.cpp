@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/gc.h"
@@ -13,6 +14,7 @@
 #include "core/printer.h"
 #include "core/procs.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 
 namespace {
@@ -68,7 +70,8 @@ Value object_addvar(Value obj, Value i, Value v) {
     return link;
   }
   Value l = slot(obj, k);
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   set_cdr(l, link);
   return v;
 }
@@ -143,23 +146,6 @@ Value object_plength(Value v) {
   printer_prin(v, 1);
   if (interp.print_overflow) return make_small(-32767);
   return make_small(static_cast<int32_t>(std::strlen(interp.print_buffer)));
-}
-
-// Exchanges the identities of two cells: their words and types, and the
-// owner of each body they now hold.
-Value object_become(Value a, Value b) {
-  for (Value v : {a, b})
-    if (!is_cell(v)) error_signal("become", ErrorMessage[kErrNotObject], v);
-  Cell& ca = cell(a);
-  Cell& cb = cell(b);
-  std::swap(ca.w0, cb.w0);
-  std::swap(ca.w1, cb.w1);
-  std::swap(ca.type, cb.type);
-  ++interp.heap_version;
-  ++interp.env_epoch;  // the flags stay with the cell, not with what it held
-  if (cell_type_has_body(ca.type)) body(a)[1] = a.bits;
-  if (cell_type_has_body(cb.type)) body(b)[1] = b.bits;
-  return b;
 }
 
 // The same value, or two floats of equal value.

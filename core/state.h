@@ -141,6 +141,8 @@ struct Interp {
   // Bumped by every store that could break an environment the evaluator
   // made: one marked sound at another epoch is walked again.
   uint32_t env_epoch = 1;
+  std::vector<uint32_t> become_protected;  // the system's own objects, sorted (become.cpp)
+  class WalkPin* walk_pins = nullptr;       // the objects native loops walk, innermost first
   Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;
   Value sel_prin = nil, sel_make_instance = nil, sel_asString = nil, sel_interpret = nil;
   Value sym_else = nil, sym_length = nil;
@@ -190,7 +192,8 @@ struct Interp {
   int16_t abort_requested = 0;
   int16_t in_event_callback = 0;
   int32_t error_depth = 0;  // > 0 while an error line is being written
-  int32_t abort_stage = 0;  // 1 while the abort writes its line, 2 while it runs its steps
+  int32_t abort_stage = 0;  // 1 while the abort runs
+  int64_t safe_point_pumped_at = 0;  // steady-clock nanoseconds of the safe point's last host pump
   std::string init_file;    // empty: "init.zub"
   uintptr_t cstack_base = 0;   // highest address of the interpreter thread's stack
   uintptr_t cstack_limit = 0;  // lowest usable address, with the error path's margin

@@ -1,5 +1,6 @@
 #include "core/typemethods.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/procs.h"
 #include "core/reader.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -23,7 +25,8 @@ bool sends_equal(Value a, Value b) { return truthy(object_send1(a, sel("equal?")
 
 int list_count(Value l) {
   int n = 0;
-  for (; is_pair(l); l = cdr(l)) ++n;
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step()) ++n;
   return n;
 }
 
@@ -64,9 +67,12 @@ void heap_sift_down(const StackHeap& h, int m, Value pred, Comparator cmp) {
   }
 }
 
+// The elements pushed are counted as they go: the count's safe points may
+// run Zub code that changes the list.
 Value heap_sort_list(Value l, Value pred, Comparator cmp) {
-  int n = static_cast<int16_t>(list_count(l));
-  for (Value p = l; is_pair(p); p = cdr(p)) data_push(car(p));
+  int limit = static_cast<int16_t>(list_count(l));
+  int n = 0;
+  for (Value p = l; is_pair(p) && n < limit; p = cdr(p), ++n) data_push(car(p));
   StackHeap h{interp.data_top};
   for (int m = 1; m < n; ++m) heap_sift_up(h, m + 1, pred, cmp);
   for (int m = n; m >= 2; --m) {
@@ -184,7 +190,8 @@ Value nil_class_make_instance(NativeSelf) {
 // ---- list methods ----------------------------------------------------------
 
 Value list_equal(Value l, Value x) {
-  for (; is_pair(l); l = cdr(l), x = cdr(x)) {
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), x = cdr(x), steps.step()) {
     if (!is_pair(x)) return nil;
     if (!sends_equal(car(l), car(x))) return nil;
   }
@@ -193,7 +200,8 @@ Value list_equal(Value l, Value x) {
 
 Value list_includes(Value l, Value x) {
   Value s = sel("equal?");
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(object_send1(car(l), s, x))) return l;
   return nil;
 }
@@ -201,13 +209,15 @@ Value list_includes(Value l, Value x) {
 Value list_occurrences(Value l, Value x) {
   Value s = sel("equal?");
   int n = 0;
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(object_send1(car(l), s, x))) ++n;
   return make_small(n);
 }
 
 Value list_skip_matching(Value l, Value x) {
-  while (is_pair(l) && sends_equal(car(l), x)) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(l) && sends_equal(car(l), x); steps.step()) l = cdr(l);
   return l;
 }
 
@@ -243,14 +253,19 @@ Value list_select(Value l, Value f) {
 }
 
 Value list_detect(Value l, Value f) {
-  for (; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (; is_pair(l); l = cdr(l), steps.step())
     if (truthy(funcall1(f, car(l)))) return car(l);
   return nil;
 }
 
+// No list without a cycle is longer than the cell table: a text beyond both
+// that and the longest string stops there, already too long.
 Value list_to_string(Value l) {
   std::string text;
-  for (; is_pair(l); l = cdr(l)) {
+  size_t limit = static_cast<size_t>(std::max<int64_t>(interp.cell_count, kMaxStringLength)) + 1;
+  SafePointCounter steps;
+  for (; is_pair(l) && text.size() <= limit; l = cdr(l), steps.step()) {
     char c = static_cast<char>(car(l).bits & 0xFF);
     if (c == 0) break;
     text += c;
@@ -299,7 +314,8 @@ Value list_ref(Value l, Value k) {
 }
 
 Value list_last_pair(Value l) {
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   return l;
 }
 
@@ -398,9 +414,10 @@ Value alist_sort_by_key(Value alist, Value pred) { return heap_sort_list(alist, 
 Value alist_sort_by_value(Value alist, Value pred) { return heap_sort_list(alist, pred, sort_compare_cdrs); }
 
 Value list_as_vector(Value list) {
-  Value v = object_alloc(interp.class_Vector, list_count(list));
+  int n = list_count(list);
+  Value v = object_alloc(interp.class_Vector, n);
   int i = 0;
-  for (Value l = list; is_pair(l); l = cdr(l)) slot_set(v, i++, car(l));
+  for (Value l = list; is_pair(l) && i < n; l = cdr(l)) slot_set(v, i++, car(l));
   return v;
 }
 
@@ -414,7 +431,8 @@ Value list_as_set(Value list) {
   Value s = instance_new(interp.class_Set, nil);
   Value includes = sel("includes?");
   ListBuilder out;
-  for (Value l = list; is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = list; is_pair(l); l = cdr(l), steps.step())
     if (is_nil(object_send1(out.head, includes, car(l)))) out.add(car(l));
   slot_set(s, kCollectionContent, out.head);
   return s;

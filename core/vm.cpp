@@ -10,6 +10,7 @@
 #include "core/output.h"
 #include "core/printer.h"
 #include "core/procs.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "core/vm_internal.h"
 
@@ -143,7 +144,9 @@ int vm_simple_length(Value params) {
 }
 
 void vm_loop(VmRun& run) {
+  SafePointCounter steps;  // a branch can go back for ever
   while (!is_nil(interp.vm_proc)) {
+    steps.step();
     // The trace shows the instruction before the fetch passes it.
     if (interp.vm_trace_level > 1) {
       uint32_t word = vm_fetch();

@@ -9,6 +9,7 @@
 #include "core/eval.h"
 #include "core/printer.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "core/typemethods.h"
 #include "library/lists/lists.h"
@@ -62,7 +63,8 @@ Value bag_atput(Value b, Value i, Value x) {
 // The first pair whose element is equal? to x; msg::kNoElement else.
 Value bag_find(Value b, Value x, const char* name) {
   Value s = list_sel_equal();
-  for (Value p = content(b); is_pair(p); p = cdr(p))
+  SafePointCounter steps;
+  for (Value p = content(b); is_pair(p); p = cdr(p), steps.step())
     if (truthy(object_send1(car(p), s, x))) return p;
   error_signal(name, msg::kNoElement, x);
 }
@@ -83,12 +85,14 @@ Value bag_length(Value b) { return list_length(content(b)); }
 Value bag_last(Value b) {
   Value l = content(b);
   if (!is_pair(l)) error_signal("last", kErrBadMethod, b);
-  while (is_pair(cdr(l))) l = cdr(l);
+  SafePointCounter steps;
+  for (; is_pair(cdr(l)); steps.step()) l = cdr(l);
   return car(l);
 }
 
 Value bag_includeq(Value b, Value x) {
-  for (Value p = content(b); is_pair(p); p = cdr(p))
+  SafePointCounter steps;
+  for (Value p = content(b); is_pair(p); p = cdr(p), steps.step())
     if (car(p) == x) return x;
   return nil;
 }
@@ -97,7 +101,8 @@ Value bag_equal(Value b, Value c) {
   if (!isa(c, interp.class_Bag)) return nil;
   if (!(list_length(content(b)) == list_length(content(c)))) return nil;
   Value s = list_sel_equal();
-  for (Value p = content(b), q = content(c); is_pair(p) && is_pair(q); p = cdr(p), q = cdr(q))
+  SafePointCounter steps;
+  for (Value p = content(b), q = content(c); is_pair(p) && is_pair(q); p = cdr(p), q = cdr(q), steps.step())
     if (!truthy(object_send1(car(p), s, car(q)))) return nil;
   return interp.sym_true;
 }
@@ -118,7 +123,8 @@ Value bag_select(Value b, Value f) {
 }
 
 Value bag_detect(Value b, Value f) {
-  for (Value p = content(b); is_pair(p); p = cdr(p))
+  SafePointCounter steps;
+  for (Value p = content(b); is_pair(p); p = cdr(p), steps.step())
     if (truthy(funcall1(f, car(p)))) return car(p);
   return nil;
 }

@@ -3,10 +3,12 @@
 #include "core/classes.h"
 #include "core/memory.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/zone.h"
 
 static Value dictionary_assq(Value key, Value alist) {
-  for (; is_pair(alist); alist = cdr(alist))
+  SafePointCounter steps;
+  for (; is_pair(alist); alist = cdr(alist), steps.step())
     if (is_pair(car(alist)) && car(car(alist)) == key) return car(alist);
   return nil;
 }

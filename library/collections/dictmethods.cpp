@@ -1,10 +1,12 @@
 // The Dictionary methods: an association list, newest first, keys compared
 // by identity; values compared with equal?.
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/printer.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "core/typemethods.h"
 #include "library/collections/dictionary.h"
@@ -59,19 +61,22 @@ Value dict_empty(Value d) { return is_nil(dict_content(d)) ? interp.sym_true : n
 
 Value dict_length(Value d) {
   int n = 0;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) ++n;
+  SafePointCounter steps;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step()) ++n;
   return make_small(n);
 }
 
 Value dict_includes(Value d, Value x) {
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
     if (dict_true(dict_equal_send(cdr(car(l)), x))) return car(l);
   return nil;
 }
 
 Value dict_occurrences(Value d, Value x) {
   int n = 0;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
     if (dict_true(dict_equal_send(cdr(car(l)), x))) ++n;
   return make_small(n);
 }
@@ -80,7 +85,8 @@ Value dict_equal(Value d, Value e) {
   if (!isa(e, interp.class_Dictionary)) return nil;
   if (dict_length(d) != dict_length(e)) return nil;
   Value includes = symbol_intern("includes?");
-  for (Value l = dict_content(e); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_content(e); is_pair(l); l = cdr(l), steps.step())
     if (!dict_true(object_send1(dict_content(d), includes, car(l)))) return nil;
   return interp.sym_true;
 }
@@ -99,7 +105,8 @@ Value dict_select(Value d, Value proc) {
 }
 
 Value dict_detect(Value d, Value proc) {
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step())
     if (dict_true(funcall1(proc, cdr(car(l))))) return car(l);
   return nil;
 }
@@ -126,12 +133,14 @@ Value dict_first(Value d) { error_signal("first", ErrorMessage[kErrBadMethod], d
 
 // The association list is ordered in place, its pairs reused.
 Value dict_sort_key(Value d, Value pred) {
+  WalkPin pin(d);
   Value sorted = alist_sort_by_key(dict_content(d), pred);
   slot_set(d, kCollectionContent, sorted);
   return d;
 }
 
 Value dict_sort_val(Value d, Value pred) {
+  WalkPin pin(d);
   Value sorted = alist_sort_by_value(dict_content(d), pred);
   slot_set(d, kCollectionContent, sorted);
   return d;

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "core/typemethods.h"
 #include "library/collections/bags.h"
@@ -45,7 +46,8 @@ using InsertFn = Value (*)(Value p, Value y);
 
 Value set_insert(Value s, Value x, Value y, const char* name, InsertFn insert) {
   Value eq = list_sel_equal();
-  for (Value p = content(s); is_pair(p); p = cdr(p)) {
+  SafePointCounter steps;
+  for (Value p = content(s); is_pair(p); p = cdr(p), steps.step()) {
     if (truthy(object_send1(car(p), eq, y))) error_signal(name, msg::kElementPresent, y);
     if (!truthy(object_send1(car(p), eq, x))) continue;
     if (truthy(object_send1(cdr(p), includes_sel(), y))) error_signal(name, msg::kElementPresent, y);

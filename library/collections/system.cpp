@@ -2,6 +2,7 @@
 
 #include "core/services.h"
 
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/eval.h"
 #include "core/gc.h"
@@ -44,6 +45,7 @@ void system_init() {
   st.object = nil;
   gc_root_add(&st.object);
   st.object = instance_new(cls, nil);
+  become_protect(st.object);
   slot_set(st.object, 0, velmora);
   Value dict = instance_new(interp.class_Dictionary, nil);
   slot_set(st.object, kSystemProperties, dict);

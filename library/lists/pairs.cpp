@@ -2,6 +2,7 @@
 // Every walk is a loop, so a long list never deepens the native stack.
 #include "core/errors.h"
 #include "core/memory.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "library/lists/lists.h"
 
@@ -69,7 +70,11 @@ Value list_nconc(Value a, Value b) {
   if (is_nil(a)) return b;
   if (!is_pair(a)) not_a_list("nconc", a);
   Value last = a;
-  while (is_pair(cdr(last))) last = cdr(last);
+  SafePointCounter steps;
+  while (is_pair(cdr(last))) {
+    last = cdr(last);
+    steps.step();
+  }
   set_cdr(last, b);
   return a;
 }

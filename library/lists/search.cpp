@@ -2,6 +2,7 @@
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/memory.h"
+#include "core/safe_point.h"
 #include "core/symbols.h"
 #include "library/lists/lists.h"
 #include "library/numbers/numbers.h"
@@ -18,7 +19,8 @@ Value intern_once(Value& where, const char* name) {
 }
 
 Value memv_walk(Value x, Value l) {
-  for (Value p = l; is_pair(p); p = cdr(p))
+  SafePointCounter steps;
+  for (Value p = l; is_pair(p); p = cdr(p), steps.step())
     if (number_eqv_test(x, car(p))) return p;
   return nil;
 }
@@ -34,7 +36,8 @@ Value list_memq(Value x, Value l) {
     if (isa(l, interp.class_Bag)) return object_send1(l, list_sel_includeq(), x);
     not_a_list("memq", l);
   }
-  for (Value p = l; is_pair(p); p = cdr(p))
+  SafePointCounter steps;
+  for (Value p = l; is_pair(p); p = cdr(p), steps.step())
     if (car(p) == x) return p;
   return nil;
 }
@@ -59,13 +62,18 @@ Value list_remq(Value x, Value l) {
 // matches is cut off with the tail behind it.
 Value list_delq(Value x, Value l) {
   if (!is_pair(l)) return l;
+  SafePointCounter steps;
   while (number_eqv_test(x, car(l))) {
     if (!is_pair(cdr(l))) return nil;
     list_set_cadr(l, cdr(l));
+    steps.step();
   }
   Value prev = l;
-  for (Value cur = cdr(prev); is_pair(cur); cur = cdr(prev)) {
-    while (number_eqv_test(x, car(cur)) && is_pair(cdr(cur))) list_set_cadr(cur, cdr(cur));
+  for (Value cur = cdr(prev); is_pair(cur); cur = cdr(prev), steps.step()) {
+    while (number_eqv_test(x, car(cur)) && is_pair(cdr(cur))) {
+      list_set_cadr(cur, cdr(cur));
+      steps.step();
+    }
     if (number_eqv_test(x, car(cur))) {
       set_cdr(prev, nil);
       break;
@@ -78,8 +86,9 @@ Value list_delq(Value x, Value l) {
 Value list_assq(Value key, Value alist) {
   if (is_nil(alist)) return nil;
   if (!is_pair(alist)) not_a_list("assq", alist);
+  SafePointCounter steps;
   Value p = alist;
-  for (; is_pair(p); p = cdr(p)) {
+  for (; is_pair(p); p = cdr(p), steps.step()) {
     Value e = car(p);
     if (is_pair(e) && car(e) == key) return e;
   }
@@ -90,8 +99,9 @@ Value list_assq(Value key, Value alist) {
 Value list_assoc(Value key, Value alist) {
   if (is_nil(alist)) return nil;
   if (!is_pair(alist)) error_signal("assoc", kNotACons, alist);
+  SafePointCounter steps;
   Value p = alist;
-  for (; is_pair(p); p = cdr(p)) {
+  for (; is_pair(p); p = cdr(p), steps.step()) {
     Value e = car(p);
     Value k = list_car(e);
     if (!is_nil(object_send1(k, list_sel_equal(), key))) return e;
@@ -105,7 +115,8 @@ Value list_length(Value l) {
   if (is_nil(l)) return make_small(0);
   if (!is_pair(l)) return object_send0(l, interp.sym_length);
   int64_t n = 0;
-  for (Value p = l; is_pair(p); p = cdr(p)) ++n;
+  SafePointCounter steps;
+  for (Value p = l; is_pair(p); p = cdr(p), steps.step()) ++n;
   return integer_from_long(n);
 }
 

@@ -4,6 +4,7 @@
 #include "core/eval.h"
 #include "core/memory.h"
 #include "core/register.h"
+#include "core/safe_point.h"
 #include "core/state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
@@ -24,7 +25,8 @@ Value match_value_of(Value x, Value env) {
 bool match_distinct_taken(Value datum, Value env) {
   Value binding = env_lookup(interp.sym_distincts, env);
   if (is_nil(binding)) return false;
-  for (Value l = car(binding); is_pair(l); l = cdr(l))
+  SafePointCounter steps;
+  for (Value l = car(binding); is_pair(l); l = cdr(l), steps.step())
     if (match_value_of(car(l), env) == datum) return true;
   return false;
 }
@@ -38,7 +40,8 @@ Value match_varsubst(Value var, Value datum, Value env) {
   if (!is_pair(env) || !is_pair(car(env))) error_signal(kWho, kErrBadEnvironment, env);
   Value frame = car(env);
   Value values = cdr(frame);
-  for (Value names = car(frame); is_pair(names); names = cdr(names), values = cdr(values)) {
+  SafePointCounter steps;
+  for (Value names = car(frame); is_pair(names); names = cdr(names), values = cdr(values), steps.step()) {
     if (!is_pair(values)) error_signal(kWho, kErrTooFewArgs, env);
     if (car(names) == var) return car(values) == datum ? env : interp.sym_fail;
   }
@@ -56,7 +59,8 @@ Value match_match(Value pattern, Value datum, Value env) {
   if (!is_pair(datum)) return interp.sym_fail;
   eval_stack_check(pattern);
   Value p = pattern, d = datum;
-  for (; is_pair(p) && is_pair(d); p = cdr(p), d = cdr(d)) {
+  SafePointCounter steps;
+  for (; is_pair(p) && is_pair(d); p = cdr(p), d = cdr(d), steps.step()) {
     env = match_match(car(p), car(d), env);
     if (env == interp.sym_fail) return env;
   }

@@ -112,8 +112,14 @@ class OpenStream {
   ~OpenStream() {
     if (file_) std::fclose(file_);
   }
+  // A directory is no file, whatever the C library lets one open.
   bool open(const std::string& dos_name, const std::string& mode) {
     file_ = std::fopen(os_path(dos_name).c_str(), mode.c_str());
+    struct stat st;
+    if (file_ && ::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::fclose(file_);
+      file_ = nullptr;
+    }
     return file_ != nullptr;
   }
   FILE* get() const { return file_; }
@@ -169,9 +175,13 @@ void file_open_stream(Value port, Value mode) {
   if (!is_string(name)) port_fail(port, ErrorMessage[kErrBadFileName], name);
   std::string path = path_convert(name, port);
   std::string mode_text = is_nil(mode) ? std::string("r") : file_text_of(port, mode, mode);
+  // The source and compiled forms are for reading: a mode that writes opens
+  // the very name it is given, or fails, and so does an empty name.
+  bool writes = mode_text.find_first_of("wa+") != std::string::npos;
+  if (path.empty()) file_cannot_open(name);
   OpenStream stream;
   if (!stream.open(path, mode_text)) {
-    if (path.find('.') != std::string::npos) file_cannot_open(name);
+    if (writes || path.find('.') != std::string::npos) file_cannot_open(name);
     file_open_source(stream, path, mode_text, name);
   }
   uint32_t handle = filestream_add(stream.release(), mode_text.find('b') == std::string::npos);
@@ -250,13 +260,19 @@ Value port_list_remove(Value port) {
 }
 
 void port_close_all() {
-  // Closing takes the port out of the list, and the removal of the first
-  // element rewrites the first pair: the walk takes the next pair first.
+  // The list is taken out first, so that a port whose close fails is dropped
+  // all the same; each close is on its own, and a failure ends only it. The
+  // list is a global that Zub code may have made circular: the walk stops
+  // where it comes round again.
   Value l = symbol_value(interp.sym_PortList);
-  while (is_pair(l)) {
-    Value next = cdr(l);
-    object_send0(car(l), interp.sym_close);
-    l = next;
+  symbol_set_value(interp.sym_PortList, nil);
+  Value slow = l;
+  for (int k = 1; is_pair(l); ++k) {
+    Value port = car(l);
+    l = cdr(l);
+    toplevel_catch([&] { object_send0(port, interp.sym_close); });
+    if (k % 2 == 0 && is_pair(slow)) slow = cdr(slow);
+    if (l == slow) break;
   }
   symbol_set_value(interp.sym_PortList, nil);
 }

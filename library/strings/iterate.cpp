@@ -2,6 +2,7 @@
 // strings. Bodies are fetched again after every call and allocation.
 #include <cstring>
 
+#include "core/become.h"
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/memory.h"
@@ -11,12 +12,13 @@
 
 namespace {
 
-// The length is taken once; each character is read at its step, so a change
+// The length is taken once, the string pinned against become; each character is read at its step, so a change
 // made by the procedure to a character not yet visited is seen. The visit
 // goes from the last character to the first.
 template <bool kSelect>
 Value string_visit(Value s, Value proc) {
   size_t n = string_length(s);
+  WalkPin pin(s);
   Value answer = nil;
   for (size_t i = n; i-- > 0;) {
     Value c = make_small(body_bytes(s)[i]);

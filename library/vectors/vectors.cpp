@@ -2,6 +2,7 @@
 // the cell after every call into Zub code: bodies move.
 #include "library/vectors/vectors.h"
 
+#include "core/become.h"
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/eval.h"
@@ -65,6 +66,7 @@ Value vector_self(Value v) { return v; }
 Value vector_equal(Value v, Value w) {
   if (!isa(w, interp.class_Vector) || vector_size(v) != vector_size(w)) return nil;
   Value s = list_sel_equal();
+  WalkPin pin_v(v), pin_w(w);
   for (int i = vector_size(v) - 1; i >= 0; --i)
     if (!truthy(object_send1(slot(v, i), s, slot(w, i)))) return nil;
   return interp.sym_true;
@@ -85,6 +87,7 @@ Walk vector_walk_args(const char* name) {
 
 Value vector_do_each(NativeSelf) {
   Walk w = vector_walk_args("doEach");
+  WalkPin pin(w.v);
   Value results = nil;
   for (int i = 0; i < w.n; ++i) results = cons(funcall1(w.proc, slot(w.v, i)), results);
   return list_as_vector(list_nreverse(results));
@@ -92,6 +95,7 @@ Value vector_do_each(NativeSelf) {
 
 Value vector_select(NativeSelf) {
   Walk w = vector_walk_args("select");
+  WalkPin pin(w.v);
   Value kept = nil;
   for (int i = 0; i < w.n; ++i) {
     Value e = slot(w.v, i);
@@ -102,6 +106,7 @@ Value vector_select(NativeSelf) {
 
 Value vector_detect(NativeSelf) {
   Walk w = vector_walk_args("detect");
+  WalkPin pin(w.v);
   for (int i = 0; i < w.n; ++i) {
     Value e = slot(w.v, i);
     if (truthy(funcall1(w.proc, e))) return e;
@@ -146,6 +151,7 @@ Value vector_sort(Value v, Value pred) {
   Value len = length_of(v);
   int n = is_small(len) ? small(len) : 0;
   VectorHeap h{v, pred};
+  WalkPin pin(v);
   for (int j = 1; j < n; ++j)
     for (int c = j + 1; c > 1 && h.before(c, c / 2); c /= 2) h.swap(c, c / 2);
   for (int m = n; m >= 2; --m) {

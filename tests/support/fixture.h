@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/load.h"
 #include "core/state.h"
 #include "tests/support/test_host.h"
 
@@ -25,6 +27,16 @@ class Started : public ::testing::Test {
   template <typename F>
   bool run(F&& f) {
     return toplevel_catch(std::forward<F>(f));
+  }
+
+  // Reads and evaluates Zub text as one evaluation request of the Input
+  // window; answers what it wrote.
+  std::string evaluate(std::string_view text) {
+    host.take();
+    host.set_input(text);
+    host.input.read_range(0, static_cast<int>(host.input.text().size()) - 1);
+    toplevel_catch([] { eval_all_input(); });
+    return host.take();
   }
 };
 

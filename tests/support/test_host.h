@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class TestHost : public Host {
   int menus_restored = 0;
   int beeps = 0;
   int pumps = 0;
+  std::function<void()> on_pump;  // what a user does while the pump runs (Ctrl+G, say)
   ConsoleInput input;  // what the input console reads
   std::string init_text;  // what init.zub holds when the interpreter starts
 
@@ -37,7 +39,10 @@ class TestHost : public Host {
 
 
   void terminal_write(std::string_view text) override;
-  void pump_event() override { ++pumps; }
+  void pump_event() override {
+    ++pumps;
+    if (on_pump) on_pump();
+  }
   void menus_restore() override { ++menus_restored; }
   bool close_main_window() override {
     ++close_asked;

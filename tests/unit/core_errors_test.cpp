@@ -49,12 +49,36 @@ TEST_F(Started, AbortRunsItsStepsInOrderAndClearsItsFlags) {
   interp.abort_requested = 1;
   int restored = host.menus_restored;
   EXPECT_FALSE(run([] { error_signal("x", "y", nil); }));
-  EXPECT_EQ(step_log, (std::vector<int>{2, 3, 4, 5}));
+  // The stacks and the catch chain are cleared before the ports' steps,
+  // which may run Zub code.
+  EXPECT_EQ(step_log, (std::vector<int>{5, 4, 2, 3}));
   EXPECT_EQ(interp.in_event_callback, 0);
   EXPECT_EQ(interp.abort_requested, 0);
   EXPECT_EQ(host.menus_restored, restored + 1);
   EXPECT_EQ(interp.critical_section, 0);
   EXPECT_EQ(interp.error_depth, 0);
+}
+
+// A step that fails writes its error to the terminal; the abort writes no
+// second ABORT line and goes on with the steps after it.
+TEST_F(Started, AFailingAbortStepEndsOnlyItself) {
+  step_log.clear();
+  abort_step_add(kAbortStepPorts, [] {
+    step_log.push_back(2);
+    error_signal("step", "boom", nil);
+  });
+  abort_step_add(kAbortStepFiles, [] { step_log.push_back(3); });
+  EXPECT_FALSE(run([] { error_signal("x", "y", nil); }));
+  EXPECT_EQ(step_log, (std::vector<int>{2, 3}));
+  EXPECT_EQ(host.take(), "ERROR : x : y : ()\n**ABORT**\nERROR : step : boom : ()\n");
+  EXPECT_EQ(interp.abort_stage, 0);
+  EXPECT_EQ(interp.error_depth, 0);
+  EXPECT_EQ(interp.data_top, 0);
+  // Each later error is reported whole again.
+  step_log.clear();
+  EXPECT_FALSE(run([] { error_signal("x", "z", nil); }));
+  EXPECT_EQ(step_log, (std::vector<int>{2, 3}));
+  EXPECT_EQ(host.take(), "ERROR : x : z : ()\n**ABORT**\nERROR : step : boom : ()\n");
 }
 
 // A terminal that fails while an error line is being written.
