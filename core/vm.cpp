@@ -144,9 +144,7 @@ int vm_simple_length(Value params) {
 }
 
 void vm_loop(VmRun& run) {
-  SafePointCounter steps;  // a branch can go back for ever
   while (!is_nil(interp.vm_proc)) {
-    steps.step();
     // The trace shows the instruction before the fetch passes it.
     if (interp.vm_trace_level > 1) {
       uint32_t word = vm_fetch();

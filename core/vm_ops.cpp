@@ -92,23 +92,23 @@ void op_swap(VmRun&, uint32_t) {
   s[-1] = t;
 }
 
-void op_ifnil(VmRun&, uint32_t) {
+void op_ifnil(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (is_nil(data_pop())) vm_branch(d);
+  if (is_nil(data_pop())) vm_branch(run, d);
 }
-void op_iftrue(VmRun&, uint32_t) {
+void op_iftrue(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (!is_nil(data_pop())) vm_branch(d);
+  if (!is_nil(data_pop())) vm_branch(run, d);
 }
-void op_ifniltop(VmRun&, uint32_t) {
+void op_ifniltop(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (is_nil(vm_s())) vm_branch(d);
+  if (is_nil(vm_s())) vm_branch(run, d);
 }
-void op_iftruetop(VmRun&, uint32_t) {
+void op_iftruetop(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (!is_nil(vm_s())) vm_branch(d);
+  if (!is_nil(vm_s())) vm_branch(run, d);
 }
-void op_branch(VmRun&, uint32_t) { vm_branch(vm_fetch()); }
+void op_branch(VmRun& run, uint32_t) { vm_branch(run, vm_fetch()); }
 
 // ---- calls, returns and entries --------------------------------------------
 
