@@ -56,12 +56,26 @@ inline double float_value(Value v) {
 
 // Takes a cell off the free list (collecting first when it is empty) and
 // gives it its type and two words.
-Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1);
+Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1);
+inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+  uint32_t index = interp.free_list;
+  // A collection to run first (an empty list, or the stress mode's own) is the slow path's.
+  if (index == 0 || (interp.gc_modes & 1u)) return cell_alloc_slow(type, w0, w1);
+  Cell& c = interp.cells[index];
+  interp.free_list = c.w1;
+  interp.cells_in_use += 1;
+  c.mark = 0;
+  c.flags = 0;
+  c.type = type;
+  c.w0 = w0;
+  c.w1 = w1;
+  return cell_value(index);
+}
 
 // Puts a cell just taken back on the free list (its maker failed).
 void cell_release(Value v);
 
-Value cons(Value a, Value b);
+inline Value cons(Value a, Value b) { return cell_alloc(kPair, a.bits, b.bits); }
 Value float_new(double d);
 
 // A small integer from -32766 to 32766, a float beyond.
