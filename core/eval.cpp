@@ -201,6 +201,35 @@ Value eval_call_native_closure(Value f, Value r, Value args, Value env) {
   return funcall();
 }
 
+// A native method of one to three arguments given exactly its count: what
+// apply does with the list of the values, without the list. False when the
+// call is not of that shape (nothing has been evaluated then).
+bool eval_method_native(Value m, Value r, Value others, Value env, Value& value) {
+  uint8_t t = type_of(m);
+  if (t < kSubr1 || t > kSubr3 || eval_is_generic(m)) return false;
+  int k = t - kSubr0;
+  int n = 0;
+  Value l = others;
+  for (; is_pair(l) && n < 3; l = cdr(l)) ++n;
+  if (!is_nil(l) || n != k - 1) return false;
+  Value a1 = k > 1 ? eval_arg(car(others), env) : nil;
+  Value a2 = k > 2 ? eval_arg(car(cdr(others)), env) : nil;
+  if (type_of(m) != t || eval_is_generic(m)) {
+    // The arguments changed the method: apply decides, as it would have.
+    Value list = k > 2 ? cons(a2, nil) : nil;
+    if (k > 1) list = cons(a1, list);
+    value = apply(m, cons(r, list));
+    return true;
+  }
+  eval_stack_check(m);  // as apply does
+  switch (k) {
+    case 1: value = eval_native<Native1>(m)(r); break;
+    case 2: value = eval_native<Native2>(m)(r, a1); break;
+    default: value = eval_native<Native3>(m)(r, a1, a2); break;
+  }
+  return true;
+}
+
 // One pair x: its head is evaluated to the procedure, whose kind says how
 // the arguments are passed and whether the result is a tail to go on with.
 Step eval_application(Value& x, Value& env, Value& value) {
@@ -216,7 +245,7 @@ Step eval_application(Value& x, Value& env, Value& value) {
     Value sel = slot(f, kProcSelector);
     Value m = is_nil(sel) ? nil : lookup(class_of(r), sel);
     if (!is_nil(m) && m != f) {
-      value = apply(m, cons(r, evlis(rest(args), env)));
+      if (!eval_method_native(m, r, rest(args), env, value)) value = apply(m, cons(r, evlis(rest(args), env)));
       return Step::kValue;
     }
     if (is_nil(slot(f, kProcCode))) {
