@@ -57,10 +57,10 @@ inline double float_value(Value v) {
 // Takes a cell off the free list (collecting first when it is empty) and
 // gives it its type and two words.
 Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1);
-inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+
+// Takes the head of the free list, which must not be empty.
+inline Value cell_take(uint8_t type, uint32_t w0, uint32_t w1) {
   uint32_t index = interp.free_list;
-  // A collection to run first (an empty list, or the stress mode's own) is the slow path's.
-  if (index == 0 || (interp.gc_modes & 1u)) return cell_alloc_slow(type, w0, w1);
   Cell& c = interp.cells[index];
   interp.free_list = c.w1;
   interp.cells_in_use += 1;
@@ -70,6 +70,12 @@ inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
   c.w0 = w0;
   c.w1 = w1;
   return cell_value(index);
+}
+
+inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+  // A collection to run first (an empty list, or the stress mode's own) is the slow path's.
+  if (interp.free_list == 0 || (interp.gc_modes & 1u)) return cell_alloc_slow(type, w0, w1);
+  return cell_take(type, w0, w1);
 }
 
 // Puts a cell just taken back on the free list (its maker failed).
