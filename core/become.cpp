@@ -87,6 +87,7 @@ Value object_become(Value a, Value b) {
   std::swap(ca.w1, cb.w1);
   std::swap(ca.type, cb.type);
   ++interp.heap_version;
+  ++interp.env_epoch;  // the flags stay with the cell, not with what it held
   if (cell_type_has_body(ca.type)) body(a)[1] = a.bits;
   if (cell_type_has_body(cb.type)) body(b)[1] = b.bits;
   return b;

@@ -64,10 +64,33 @@ Value class_merge_slots(Value inherited, Value fresh) {
   return class_list_from(merged);
 }
 
+// What the cache in lookup relies on: a store into a cell marked here makes
+// every cached answer stale.
+inline void class_mark_walked(Value v) { cell(v).flags |= kCellWalked; }
+
+// isa (ml, Dictionary), marking the class records it reads.
+bool class_is_dictionary(Value ml) {
+  Value cls = class_of(ml);
+  for (int depth = 0; class_is_record(cls); ++depth) {
+    class_mark_walked(cls);
+    if (cls == interp.class_Dictionary) return true;
+    if (depth > kMaxClassDepth) error_signal("lookup", ErrorMessage[kErrNotClass], cls);
+    cls = slot(cls, kClassSuper);
+  }
+  return false;
+}
+
 Value class_method_in(Value ml, Value selector) {
-  if (!isa(ml, interp.class_Dictionary)) error_signal("lookup", ErrorMessage[kErrNotDictionary], ml);
-  for (Value l = slot(ml, kCollectionContent); is_pair(l); l = cdr(l))
-    if (is_pair(car(l)) && car(car(l)) == selector) return cdr(car(l));
+  if (is_nil(interp.class_Dictionary) || !class_is_dictionary(ml))
+    error_signal("lookup", ErrorMessage[kErrNotDictionary], ml);
+  class_mark_walked(ml);
+  for (Value l = slot(ml, kCollectionContent); is_pair(l); l = cdr(l)) {
+    class_mark_walked(l);
+    Value entry = car(l);
+    if (!is_pair(entry)) continue;
+    class_mark_walked(entry);
+    if (car(entry) == selector) return cdr(entry);
+  }
   return nil;
 }
 
@@ -146,6 +169,7 @@ static Value lookup_walk(Value cls, Value selector) {
   for (int depth = 0; !is_nil(cls); ++depth) {
     if (depth > kMaxClassDepth) error_signal("lookup", ErrorMessage[kErrNotClass], cls);
     Value ml = class_field(cls, kClassMethodlist);
+    class_mark_walked(cls);
     if (!is_nil(ml)) {
       Value m = class_method_in(ml, selector);
       if (!is_nil(m)) return m;

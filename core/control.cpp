@@ -1,5 +1,6 @@
 #include "core/control.h"
 
+#include "core/envmarks.h"
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/forms.h"
@@ -118,10 +119,10 @@ Value control_do(Value args, Value env) {
   for (Value l = bindings; is_pair(l); l = cdr(l)) {
     Value binding = car(l);
     Value v = eval(forms_car(forms_cdr(binding)), env);
-    names = cons(forms_car(binding), names);
-    values = cons(v, values);
+    names = env_cons_name(forms_car(binding), names);
+    values = env_cons_value(v, values);
   }
-  Value inner = cons(cons(names, values), env);
+  Value inner = env_push(env_frame(names, values), env);
   while (is_nil(eval(forms_car(exit), inner))) {
     forms_eval_body(body, inner);
     // Every step sees the values from before the step.

@@ -3,6 +3,7 @@
 #include "core/eval.h"
 
 #include "core/classes.h"
+#include "core/envmarks.h"
 #include "core/errors.h"
 #include "core/gc.h"
 #include "core/host.h"
@@ -57,30 +58,10 @@ bool eval_stack_exhausted() {
   error_signal("eval", msg::kStackFull, what);
 }
 
-void eval_pump() {
-  if (interp.eval_pump_counter >= 30) {
-    interp.eval_pump_counter = 0;
-    if (interp.host) interp.host->pump_event();
-    safe_point_flags();
-  } else {
-    interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
-  }
-}
-
 // The step trace: the prefix goes straight to the port, outside the column.
 void eval_trace(const char* prefix, Value v) {
   output_puts(prefix);
   printer_print_line(v);
-}
-
-Value eval_symbol(Value x, Value env) {
-  if (!is_nil(env)) {
-    Value binding = env_lookup(x, env);
-    if (!is_nil(binding)) return car(binding);
-  }
-  Value v = symbol_value(x);
-  if (v == interp.unbound_marker) error_signal("eval", kErrUnboundVariable, x);
-  return v;
 }
 
 // Kinds 4 to 7 take k arguments: others are a warning, not an error.
@@ -138,7 +119,7 @@ bool eval_takes_first(uint8_t t) {
   return t == kSubr1 || t == kSubr2 || t == kSubr3 || t == kSubrN || t == kClosure || t == kCompiled;
 }
 
-Value eval_first(Value args, Value env) { return is_pair(args) ? eval(car(args), env) : nil; }
+Value eval_first(Value args, Value env) { return is_pair(args) ? eval_arg(car(args), env) : nil; }
 
 // A special form that answers nil has put the value in x; otherwise x and
 // env are the expression and environment to go on with.
@@ -150,11 +131,49 @@ Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
   return Step::kTail;
 }
 
-// The closure's body becomes the expression, in a frame of the values.
+// The names of a frame of n values when params is a proper list of n
+// symbols (bind's names, newest first), else nil.
+Value eval_simple_names(Value params, int n) {
+  Value p = params;
+  for (int i = 0; i < n; ++i, p = cdr(p))
+    if (!is_pair(p) || !is_symbol(car(p))) return nil;
+  if (!is_nil(p)) return nil;
+  eval_stack_check(params);  // as bind does
+  Value names = nil;
+  for (p = params; is_pair(p); p = cdr(p)) names = env_cons_name(car(p), names);
+  return names;
+}
+
+// The closure's body becomes the expression, in a frame of the values. The
+// values are consed newest first as they come, which is the order of bind's
+// frame: a plain parameter list takes them as they are.
 void eval_enter_closure(Value f, Value r, Value args, Value& x, Value& env) {
-  Value values = is_pair(args) ? cons(r, evlis(cdr(args), env)) : nil;
+  if (!is_pair(args)) {
+    Value code = slot(f, kProcCode);
+    env = env_extend(nil, first(code), slot(f, kProcEnv), f);
+    x = rest(code);
+    return;
+  }
+  Value others = cdr(args);
+  if (!is_nil(others) && !is_pair(others)) error_signal("eval", kErrBadArgList, others);
+  Value values = env_cons_value(r, nil);
+  int n = 1;
+  Value l = others;
+  for (; is_pair(l); l = cdr(l), ++n) {
+    Value v = eval_arg(car(l), env);
+    values = env_cons_value(v, values);
+  }
+  if (!is_nil(l)) error_signal("eval", kErrBadArgList, others);
   Value code = slot(f, kProcCode);
-  env = env_extend(values, first(code), slot(f, kProcEnv), f);
+  Value params = first(code);
+  Value names = eval_simple_names(params, n);
+  if (is_nil(names)) {
+    Value in_order = nil;
+    for (Value v = values; is_pair(v); v = cdr(v)) in_order = cons(car(v), in_order);
+    env = env_extend(in_order, params, slot(f, kProcEnv), f);
+  } else {
+    env = env_push(env_frame(names, values), slot(f, kProcEnv));
+  }
   x = rest(code);
 }
 
@@ -181,10 +200,39 @@ Value eval_call_native_closure(Value f, Value r, Value args, Value env) {
   return funcall();
 }
 
+// A native method of one to three arguments given exactly its count: what
+// apply does with the list of the values, without the list. False when the
+// call is not of that shape (nothing has been evaluated then).
+bool eval_method_native(Value m, Value r, Value others, Value env, Value& value) {
+  uint8_t t = type_of(m);
+  if (t < kSubr1 || t > kSubr3 || eval_is_generic(m)) return false;
+  int k = t - kSubr0;
+  int n = 0;
+  Value l = others;
+  for (; is_pair(l) && n < 3; l = cdr(l)) ++n;
+  if (!is_nil(l) || n != k - 1) return false;
+  Value a1 = k > 1 ? eval_arg(car(others), env) : nil;
+  Value a2 = k > 2 ? eval_arg(car(cdr(others)), env) : nil;
+  if (type_of(m) != t || eval_is_generic(m)) {
+    // The arguments changed the method: apply decides, as it would have.
+    Value list = k > 2 ? cons(a2, nil) : nil;
+    if (k > 1) list = cons(a1, list);
+    value = apply(m, cons(r, list));
+    return true;
+  }
+  eval_stack_check(m);  // as apply does
+  switch (k) {
+    case 1: value = eval_native<Native1>(m, t, r)(r); break;
+    case 2: value = eval_native<Native2>(m, t, r)(r, a1); break;
+    default: value = eval_native<Native3>(m, t, r)(r, a1, a2); break;
+  }
+  return true;
+}
+
 // One pair x: its head is evaluated to the procedure, whose kind says how
 // the arguments are passed and whether the result is a tail to go on with.
 Step eval_application(Value& x, Value& env, Value& value) {
-  Value f = eval(car(x), env);
+  Value f = eval_arg(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
   Value r = nil;
@@ -196,7 +244,7 @@ Step eval_application(Value& x, Value& env, Value& value) {
     Value sel = slot(f, kProcSelector);
     Value m = is_nil(sel) ? nil : lookup(class_of(r), sel);
     if (!is_nil(m) && m != f) {
-      value = apply(m, cons(r, evlis(rest(args), env)));
+      if (!eval_method_native(m, r, rest(args), env, value)) value = apply(m, cons(r, evlis(rest(args), env)));
       return Step::kValue;
     }
     if (is_nil(slot(f, kProcCode))) {
@@ -217,15 +265,15 @@ Step eval_application(Value& x, Value& env, Value& value) {
       return Step::kValue;
     case kSubr2: {
       eval_check_count(f, args, 2);
-      Value b1 = eval(first(rest(args)), env);
+      Value b1 = eval_arg(first(rest(args)), env);
       value = eval_native<Native2>(f, kSubr2, r)(r, b1);
       return Step::kValue;
     }
     case kSubr3: {
       eval_check_count(f, args, 3);
       // Right to left, as the system always has: programs see the order.
-      Value b2 = eval(first(rest(rest(args))), env);
-      Value b1 = eval(first(rest(args)), env);
+      Value b2 = eval_arg(first(rest(rest(args))), env);
+      Value b1 = eval_arg(first(rest(args)), env);
       value = eval_native<Native3>(f, kSubr3, r)(r, b1, b2);
       return Step::kValue;
     }
@@ -313,14 +361,27 @@ void eval_stack_check(Value what) {
   if (eval_stack_exhausted()) eval_stack_full(what);
 }
 
+void eval_stack_low(Value what) { eval_stack_check(what); }
+
+void eval_pump_now() {
+  interp.eval_pump_counter = 0;
+  if (interp.host) interp.host->pump_event();
+  safe_point_flags();
+}
+
+void eval_unbound(Value sym) { error_signal("eval", kErrUnboundVariable, sym); }
+
 Value eval(Value x, Value env) {
-  eval_pump();
-  eval_stack_check(x);
+  eval_enter(x);
+  return eval_steps(x, env);
+}
+
+Value eval_steps(Value x, Value env) {
   Value value = nil;
   for (;;) {
     if (interp.step_trace) eval_trace(">> ", x);
     if (is_symbol(x)) {
-      value = eval_symbol(x, env);
+      value = eval_variable(x, env);
       break;
     }
     if (!is_pair(x)) {
@@ -472,6 +533,12 @@ Value env_walk(Value sym, Value env) {
 // An environment can be long or circular: a walk of more than a few
 // thousand steps starts again with the safe point in it.
 Value env_lookup(Value sym, Value env) {
+  // A sound environment is never circular and its length is bounded by the
+  // cells: its walk needs no safe point either.
+  if (env_sound(env)) {
+    if (is_cell(sym) && !(cell(sym).flags & kCellName)) return nil;
+    return env_find_sound(sym, env);
+  }
   Value binding = env_walk<false>(sym, env);
   if (binding == kLongWalk) [[unlikely]]
     return env_walk_counted(sym, env);
@@ -497,13 +564,14 @@ Value set_symbol_value(Value sym, Value v, Value env) {
   return v;
 }
 
-// Prepends a copy of the list block to the list.
-static Value eval_prepend(Value block, Value l) {
+// Prepends a copy of the list block to the list, as names or as values.
+static Value eval_prepend(Value block, Value l, bool names) {
   if (!is_pair(block)) return l;
-  Value head = cons(car(block), nil);
+  auto link_of = [names](Value x) { return names ? env_cons_name(x, nil) : env_cons_value(x, nil); };
+  Value head = link_of(car(block));
   Value tail = head;
   for (Value p = cdr(block); is_pair(p); p = cdr(p)) {
-    Value link = cons(car(p), nil);
+    Value link = link_of(car(p));
     set_cdr(tail, link);
     tail = link;
   }
@@ -520,28 +588,28 @@ Value bind(Value params, Value args, Value name) {
     if (!is_pair(a)) error_signal(name, ErrorMessage[kErrTooFewArgs], cons(params, args));
     Value param = car(p);
     if (is_symbol(param)) {
-      names = cons(param, names);
-      values = cons(car(a), values);
+      names = env_cons_name(param, names);
+      values = env_cons_value(car(a), values);
     } else if (is_pair(param)) {
       Value sub = bind(param, car(a), name);
-      names = eval_prepend(car(sub), names);
-      values = eval_prepend(cdr(sub), values);
+      names = eval_prepend(car(sub), names, true);
+      values = eval_prepend(cdr(sub), values, false);
     } else {
       ignored.step();  // nothing allocated: a circular list of these would never end
     }
   }
   if (is_symbol(p)) {
-    names = cons(p, names);
-    values = cons(a, values);
+    names = env_cons_name(p, names);
+    values = env_cons_value(a, values);
   } else if (!is_nil(a)) {
     error_warn(name, ErrorMessage[kErrWrongArgCount], a);
   }
-  return cons(names, values);
+  return env_frame(names, values);
 }
 
 Value env_extend(Value args, Value params, Value env, Value name) {
   Value frame = bind(params, args, name);
-  return cons(frame, env);
+  return env_push(frame, env);
 }
 
 Value evlis(Value list, Value env) {
@@ -549,7 +617,7 @@ Value evlis(Value list, Value env) {
   if (!is_pair(list)) error_signal("eval", kErrBadArgList, list);
   ListBuilder out;
   Value l = list;
-  for (; is_pair(l); l = cdr(l)) out.add(eval(car(l), env));
+  for (; is_pair(l); l = cdr(l)) out.add(eval_arg(car(l), env));
   if (!is_nil(l)) error_signal("eval", kErrBadArgList, list);
   return out.head;
 }
@@ -561,7 +629,7 @@ void push_evaluated_args_after(Value first_value, Value list, Value env) {
     // The slot is taken before the evaluation, which may push frames of its own.
     data_push(nil);
     int32_t at = interp.data_top;
-    Value v = eval(car(l), env);
+    Value v = eval_arg(car(l), env);
     interp.data_stack[at] = v;
   }
   data_push(make_small(n));

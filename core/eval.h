@@ -2,9 +2,12 @@
 // procedure. Arguments travel on the machine's stacks (core/machine.h).
 #pragma once
 
+#include "core/envmarks.h"
 #include "core/errors.h"
 #include "core/native.h"
+#include "core/native_stack.h"
 #include "core/machine.h"
+#include "core/symbols.h"
 #include "core/value.h"
 
 // The value of x in env; nil is the global environment.
@@ -43,6 +46,44 @@ void eval_init();
 // The native stack guard of every native recursion over Zub data: reports
 // "pile pleine lors de l'evaluation de" with what was being worked on.
 void eval_stack_check(Value what);
+
+// ---- what every eval call does, inline for the callers that evaluate a
+// symbol or a constant without the call -------------------------------------
+
+// The event pump that runs on every 31st call, and the stack guard's slow half.
+void eval_pump_now();
+void eval_stack_low(Value what);
+
+// What eval does before it looks at x: the pump count and the stack guard.
+inline void eval_enter(Value x) {
+  if (interp.eval_pump_counter >= 30) eval_pump_now();
+  else interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
+  if (native_stack_low()) eval_stack_low(x);
+}
+
+// eval once eval_enter has run: the steps, with the trace lines.
+Value eval_steps(Value x, Value env);
+
+[[noreturn]] void eval_unbound(Value sym);
+
+// The value of the symbol x in env.
+inline Value eval_variable(Value x, Value env) {
+  if (!is_nil(env) && !env_surely_global(x, env)) {
+    Value binding = env_lookup(x, env);
+    if (!is_nil(binding)) return car(binding);
+  }
+  Value v = symbol_value(x);
+  if (v == interp.unbound_marker) eval_unbound(x);
+  return v;
+}
+
+// eval (x, env), with no call for a symbol or a constant.
+inline Value eval_arg(Value x, Value env) {
+  if (is_pair(x)) return eval(x, env);
+  eval_enter(x);
+  if (interp.step_trace) return eval_steps(x, env);
+  return is_symbol(x) ? eval_variable(x, env) : x;
+}
 
 // Builtins: eval, apply, funcall, env-lookup, set-symbol-value!.
 Value eval_builtin_eval(Value x, Value env);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/classes.h"
+#include "core/envmarks.h"
 #include "core/errors.h"
 #include "core/eval.h"
 #include "core/gc.h"
@@ -163,10 +164,10 @@ Value forms_let(Value args, Value env) {
     Value binding = car(l);
     Value name = forms_car(binding);
     Value v = eval(forms_car(forms_cdr(binding)), env);
-    names = cons(name, names);
-    values = cons(v, values);
+    names = env_cons_name(name, names);
+    values = env_cons_value(v, values);
   }
-  Value inner = cons(cons(names, values), env);
+  Value inner = env_push(env_frame(names, values), env);
   return forms_eval_body(forms_cdr(args), inner);
 }
 
@@ -174,10 +175,10 @@ Value forms_letrec(Value args, Value env) {
   Value names = nil, values = nil;
   Value bindings = forms_car(args);
   for (Value l = bindings; is_pair(l); l = cdr(l)) {
-    names = cons(forms_car(car(l)), names);
-    values = cons(nil, values);
+    names = env_cons_name(forms_car(car(l)), names);
+    values = env_cons_value(nil, values);
   }
-  Value inner = cons(cons(names, values), env);
+  Value inner = env_push(env_frame(names, values), env);
   for (Value l = bindings; is_pair(l); l = cdr(l)) {
     Value binding = car(l);
     Value v = eval(forms_car(forms_cdr(binding)), inner);
@@ -192,8 +193,9 @@ Value forms_let_star(Value args, Value env) {
     Value binding = car(l);
     Value name = forms_car(binding);
     Value v = eval(forms_car(forms_cdr(binding)), inner);
-    Value frame = cons(cons(name, nil), cons(v, nil));
-    inner = cons(frame, inner);
+    Value names = env_cons_name(name, nil);
+    Value frame = env_frame(names, env_cons_value(v, nil));
+    inner = env_push(frame, inner);
   }
   return forms_eval_body(forms_cdr(args), inner);
 }

@@ -221,28 +221,43 @@ void gc_mark_roots() {
   for (int32_t i = 1; i <= interp.return_top; ++i) gc_conservative(interp.return_stack[i]);
 }
 
+// The loop keeps the free list and the counts in locals: stores into the
+// cells could otherwise alias the interpreter's fields at every step.
 void gc_sweep(GcCounters& n) {
+  Cell* cells = interp.cells;
   int64_t count = interp.cell_count;
+  uint32_t free_list = interp.free_list;
+  long freed = 0, ovnis = 0;
+  int32_t released = 0;
+  uint8_t walked = 0;
   for (int64_t i = 1; i < count; ++i) {
-    Cell& c = interp.cells[i];
+    Cell& c = cells[i];
     if (c.mark) {
       c.mark = 0;
       continue;
     }
-    if (c.type == kFree) continue;
-    if ((c.type >= kPair && c.type <= kUnused) || c.type == kExternal) {
-      ++n.cells;
-    } else if (c.type == kCClosure) {
-      ++n.ovnis;  // its body goes with the compaction: the cell must go too
+    uint8_t t = c.type;
+    if (t == kFree) continue;
+    if ((t >= kPair && t <= kUnused) || t == kExternal) {
+      ++freed;
+    } else if (t == kCClosure) {
+      ++ovnis;  // its body goes with the compaction: the cell must go too
     } else {
-      ++n.ovnis;
+      ++ovnis;
       continue;
     }
+    walked |= c.flags;  // a freed cell may come back as another class or dictionary
+    c.flags = 0;
     c.type = kFree;
-    c.w1 = interp.free_list;
-    interp.free_list = static_cast<uint32_t>(i);
-    interp.cells_in_use -= 1;
+    c.w1 = free_list;
+    free_list = static_cast<uint32_t>(i);
+    ++released;
   }
+  if (walked & kCellWalked) ++interp.heap_version;
+  interp.free_list = free_list;
+  interp.cells_in_use -= released;
+  n.cells += freed;
+  n.ovnis += ovnis;
 }
 
 uint32_t gc_body_words(const uint32_t* b) { return 2 + static_cast<uint32_t>(header_count(b[0])); }
@@ -323,7 +338,6 @@ void gc_full() {
   gc_mark_roots();
   gc_sweep(n);
   gc_compact_zone(n);
-  ++interp.heap_version;  // freed cells may come back as other classes
   gc_report_line(format_message(msg::kGcOvnis, n.ovnis));
   gc_statistics(n, start);
   interp.gc_count += 1;

@@ -12,18 +12,12 @@
 #include "core/zone.h"
 #include "core/output.h"
 
-Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+static_assert(kGcEveryAlloc == 1, "cell_alloc's inline path tests that bit");
+
+Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1) {
   gc_stress_point();
   if (interp.free_list == 0) gc_run();
-  uint32_t index = interp.free_list;
-  Cell& c = interp.cells[index];
-  interp.free_list = c.w1;
-  interp.cells_in_use += 1;
-  c.mark = 0;
-  c.type = type;
-  c.w0 = w0;
-  c.w1 = w1;
-  return cell_value(index);
+  return cell_take(type, w0, w1);
 }
 
 void cell_release(Value v) {
@@ -35,7 +29,6 @@ void cell_release(Value v) {
   interp.cells_in_use -= 1;
 }
 
-Value cons(Value a, Value b) { return cell_alloc(kPair, a.bits, b.bits); }
 
 Value float_new(double d) {
   uint64_t bits;

@@ -18,15 +18,32 @@ inline bool cell_in_use(uint32_t v) {
   return v != 0 && static_cast<int64_t>(v) < interp.cell_count && interp.cells[v].type != kFree;
 }
 
+// Bits of a cell's flags byte; a fresh cell has none.
+enum CellFlag : uint8_t {
+  kCellWalked = 1,     // a method lookup read it: storing into it drops the cached lookups
+  kCellName = 2,       // a name in a frame the evaluator made
+  kCellEnvShape = 4,   // a pair of an environment's spine, a frame or its names
+  kCellEnvValues = 8,  // a pair of a frame's values: its car is a variable
+  kCellEnvSound = 16,  // an environment made whole by the evaluator at cell.epoch
+};
+
+// Every store into a pair or an object's slots comes through here.
+inline void cell_stored(const Cell& c, uint8_t breaks_env) {
+  if (c.flags & kCellWalked) ++interp.heap_version;
+  if (c.flags & breaks_env) ++interp.env_epoch;
+}
+
 inline Value car(Value v) { return Value{cell(v).w0}; }
 inline Value cdr(Value v) { return Value{cell(v).w1}; }
 inline void set_car(Value v, Value x) {
-  cell(v).w0 = x.bits;
-  ++interp.heap_version;
+  Cell& c = cell(v);
+  c.w0 = x.bits;
+  cell_stored(c, kCellEnvShape);
 }
 inline void set_cdr(Value v, Value x) {
-  cell(v).w1 = x.bits;
-  ++interp.heap_version;
+  Cell& c = cell(v);
+  c.w1 = x.bits;
+  cell_stored(c, kCellEnvShape | kCellEnvValues);
 }
 
 inline double float_value(Value v) {
@@ -39,12 +56,32 @@ inline double float_value(Value v) {
 
 // Takes a cell off the free list (collecting first when it is empty) and
 // gives it its type and two words.
-Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1);
+Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1);
+
+// Takes the head of the free list, which must not be empty.
+inline Value cell_take(uint8_t type, uint32_t w0, uint32_t w1) {
+  uint32_t index = interp.free_list;
+  Cell& c = interp.cells[index];
+  interp.free_list = c.w1;
+  interp.cells_in_use += 1;
+  c.mark = 0;
+  c.flags = 0;
+  c.type = type;
+  c.w0 = w0;
+  c.w1 = w1;
+  return cell_value(index);
+}
+
+inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+  // A collection to run first (an empty list, or the stress mode's own) is the slow path's.
+  if (interp.free_list == 0 || (interp.gc_modes & 1u)) return cell_alloc_slow(type, w0, w1);
+  return cell_take(type, w0, w1);
+}
 
 // Puts a cell just taken back on the free list (its maker failed).
 void cell_release(Value v);
 
-Value cons(Value a, Value b);
+inline Value cons(Value a, Value b) { return cell_alloc(kPair, a.bits, b.bits); }
 Value float_new(double d);
 
 // A small integer from -32766 to 32766, a float beyond.

@@ -23,8 +23,3 @@ void native_stack_init() {
   interp.cstack_base = lo + size;
   interp.cstack_limit = lo + kNativeStackMargin;
 }
-
-bool native_stack_low() {
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return interp.cstack_limit != 0 && here < interp.cstack_limit;
-}

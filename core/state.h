@@ -46,7 +46,9 @@ struct Cell {
   uint32_t w1;   // cdr, high half, body offset, raw external value, next free
   uint8_t type;  // CellType
   uint8_t mark;  // 1 while a collection has reached the cell
-  uint8_t pad[6];
+  uint8_t flags;  // CellFlag bits: what the interpreter's caches read of it
+  uint8_t pad;
+  uint32_t epoch;  // a sound environment's env_epoch (core/envmarks.h)
 };
 static_assert(sizeof(Cell) == 16, "the memory reports count 16 bytes a cell");
 
@@ -104,6 +106,8 @@ struct Interp {
   // Bytecode machine and stepping (vm.cpp, vm_ops.cpp, step.cpp).
   uint16_t vm_trace_level = 0;  // 1 entries, 2 every instruction, 3 with the dump
   Value sel_getvar = nil, sel_setvar = nil;  // the slot opcodes' way for what is not plain
+  uint32_t vm_code_class = 0;          // a class last found to hold no raw bytes,
+  uint64_t vm_code_class_version = 0;  // valid while heap_version is this
 
   // Printer (printer.cpp).
   int16_t output_column = 0;
@@ -136,14 +140,18 @@ struct Interp {
 
   // Object system (classes.cpp, symkinds.cpp, boot.cpp).
   int16_t generic_selectors_on = 0;
-  // Bumped by every store into a slot or a pair, by become and by each
-  // collection: a cached method lookup is valid only while it is unchanged.
+  // Bumped by a store into a slot or a pair that a lookup walk has read, by
+  // become and by a collection that frees such a cell: a cached method
+  // lookup is valid only while it is unchanged.
   uint64_t heap_version = 1;
   struct LookupEntry {
     uint32_t cls, selector, method;
     uint64_t version;
   };
   LookupEntry lookup_cache[1024] = {};
+  // Bumped by every store that could break an environment the evaluator
+  // made: one marked sound at another epoch is walked again.
+  uint32_t env_epoch = 1;
   std::vector<uint32_t> become_protected;  // the system's own objects, sorted (become.cpp)
   class WalkPin* walk_pins = nullptr;       // the objects native loops walk, innermost first
   Value sel_assign = nil, sel_assign_selector = nil, sel_doesNotUnderstand = nil, sel_init = nil;

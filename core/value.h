@@ -15,7 +15,10 @@ constexpr uint32_t kSmallTag = 0xFFFF0000u;
 constexpr Value value_from_bits(uint32_t b) { return Value{b}; }
 constexpr bool is_nil(Value v) { return v.bits == 0; }
 constexpr bool is_small(Value v) { return (v.bits & kSmallTag) == kSmallTag; }
-constexpr bool is_cell(Value v) { return v.bits != 0 && !is_small(v); }
+// Neither nil nor a small integer: 1 .. kSmallTag - 1, in one unsigned compare.
+constexpr bool is_cell(Value v) { return v.bits - 1u < kSmallTag - 1u; }
+static_assert(!is_cell(Value{0}) && is_cell(Value{1}) && is_cell(Value{kSmallTag - 1}) &&
+              !is_cell(Value{kSmallTag}) && !is_cell(Value{0xFFFFFFFFu}));
 
 // The number of a small integer: the low 16 bits read as signed.
 constexpr int16_t small(Value v) { return static_cast<int16_t>(static_cast<uint16_t>(v.bits & 0xFFFFu)); }

@@ -25,8 +25,24 @@ constexpr int kMaxDispatchHops = 64;
 // The code object of a run or a call: an object whose slots are values.
 // Raw bytes (strings, byte vectors) would be read as words no collector
 // has checked, so they are no code.
+// Every compiled call checks its code: the answer for the last class is
+// kept while no class record the check read has been stored into.
+bool vm_code_class_ok(Value cls) {
+  if (cls.bits == interp.vm_code_class && interp.vm_code_class_version == interp.heap_version) return true;
+  if (gc_is_byte_vector_class(cls)) return false;
+  Value c = cls;
+  for (int depth = 0; depth < 256 && is_cell(c) && cell_in_use(c.bits); ++depth) {
+    if (cell_type(c) != kObject || body_slot_count(c) <= kClassSuper) break;
+    cell(c).flags |= kCellWalked;
+    c = slot(c, kClassSuper);
+  }
+  interp.vm_code_class = cls.bits;
+  interp.vm_code_class_version = interp.heap_version;
+  return true;
+}
+
 void vm_check_code(Value code, Value shown) {
-  if (!is_cell(code) || cell_type(code) != kObject || gc_is_byte_vector_class(class_of(code)))
+  if (!is_cell(code) || cell_type(code) != kObject || !vm_code_class_ok(class_of(code)))
     error_signal("interpret", kErrNotCompiled, shown);
 }
 
@@ -127,9 +143,7 @@ int vm_simple_length(Value params) {
 }
 
 void vm_loop(VmRun& run) {
-  SafePointCounter steps;  // a branch can go back for ever
   while (!is_nil(interp.vm_proc)) {
-    steps.step();
     // The trace shows the instruction before the fetch passes it.
     if (interp.vm_trace_level > 1) {
       uint32_t word = vm_fetch();

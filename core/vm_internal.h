@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/machine.h"
 #include "core/memory.h"
+#include "core/safe_point.h"
 #include "core/state.h"
 #include "core/vm.h"
 #include "core/zone.h"
@@ -20,6 +21,9 @@ inline constexpr const char* kVmEnvirError = "erreur ENVIR";
 // stack, where the collector's scan sees it.
 struct VmRun {
   Value params = nil;
+  // Only a branch can make the machine run for ever (a call grows the
+  // return stack): the branches count the steps to the safe point.
+  SafePointCounter steps;
 };
 
 using VmHandler = void (*)(VmRun& run, uint32_t word);
@@ -46,7 +50,10 @@ inline Value vm_fetch_value() { return Value{vm_fetch()}; }
 inline uint16_t vm_fetch_count() { return static_cast<uint16_t>(vm_fetch()); }
 
 // A branch counts from its operand slot, which the fetch has just passed.
-inline void vm_branch(uint32_t operand) { interp.vm_ip += static_cast<int16_t>(operand) - 1; }
+inline void vm_branch(VmRun& run, uint32_t operand) {
+  run.steps.step();
+  interp.vm_ip += static_cast<int16_t>(operand) - 1;
+}
 
 // FRAME + k, which must name an entry of the stack.
 inline int32_t vm_frame_slot(uint32_t k) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/classes.h"
+#include "core/envmarks.h"
 #include "core/eval.h"
 #include "core/objects.h"
 #include "core/procs.h"
@@ -92,23 +93,23 @@ void op_swap(VmRun&, uint32_t) {
   s[-1] = t;
 }
 
-void op_ifnil(VmRun&, uint32_t) {
+void op_ifnil(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (is_nil(data_pop())) vm_branch(d);
+  if (is_nil(data_pop())) vm_branch(run, d);
 }
-void op_iftrue(VmRun&, uint32_t) {
+void op_iftrue(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (!is_nil(data_pop())) vm_branch(d);
+  if (!is_nil(data_pop())) vm_branch(run, d);
 }
-void op_ifniltop(VmRun&, uint32_t) {
+void op_ifniltop(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (is_nil(vm_s())) vm_branch(d);
+  if (is_nil(vm_s())) vm_branch(run, d);
 }
-void op_iftruetop(VmRun&, uint32_t) {
+void op_iftruetop(VmRun& run, uint32_t) {
   uint32_t d = vm_fetch();
-  if (!is_nil(vm_s())) vm_branch(d);
+  if (!is_nil(vm_s())) vm_branch(run, d);
 }
-void op_branch(VmRun&, uint32_t) { vm_branch(vm_fetch()); }
+void op_branch(VmRun& run, uint32_t) { vm_branch(run, vm_fetch()); }
 
 // ---- calls, returns and entries --------------------------------------------
 
@@ -167,11 +168,10 @@ void op_make_env(VmRun&, uint32_t) {
   for (int i = 0; i < k; ++i) {
     Value name = data_pop();
     Value value = data_pop();
-    names = cons(name, names);
-    values = cons(value, values);
+    names = env_cons_name(name, names);
+    values = env_cons_value(value, values);
   }
-  Value frame = cons(names, values);
-  interp.vm_env = cons(frame, interp.vm_env);
+  interp.vm_env = env_push(env_frame(names, values), interp.vm_env);
 }
 
 void op_make_closure(VmRun&, uint32_t) {

@@ -28,7 +28,7 @@ inline int16_t body_slot_count(Value v) { return header_count(body(v)[0]); }
 inline Value slot(Value v, int k) { return Value{body(v)[2 + k]}; }
 inline void slot_set(Value v, int k, Value x) {
   body(v)[2 + k] = x.bits;
-  ++interp.heap_version;
+  cell_stored(cell(v), 0);
 }
 inline unsigned char* body_bytes(Value v) { return reinterpret_cast<unsigned char*>(body(v) + 2); }
 

@@ -1,0 +1,70 @@
+// Environments the evaluator builds are marked as it builds them, so that a
+// name never bound in any of its frames is known to be global without a
+// walk. The walk's answer for such a name is nil and the walk cannot fail:
+// every frame is a pair, names and values have the same length and the
+// spine ends in nil. A store into a marked pair that could break this (any
+// store into the spine, a frame or a names list; a cdr of a values list)
+// bumps env_epoch, and an environment marked at an older epoch is walked.
+#pragma once
+
+#include "core/memory.h"
+
+// A cell that is a name of some frame made here (flagged for good).
+inline void env_mark_name(Value name) {
+  if (is_cell(name)) cell(name).flags |= kCellName;
+}
+
+// (name . names) and (v . values) of a frame under construction.
+inline Value env_cons_name(Value name, Value names) {
+  env_mark_name(name);
+  Value p = cons(name, names);
+  cell(p).flags |= kCellEnvShape;
+  return p;
+}
+inline Value env_cons_value(Value v, Value values) {
+  Value p = cons(v, values);
+  cell(p).flags |= kCellEnvValues;
+  return p;
+}
+
+// The frame (names . values) of two lists made by the two above, of equal length.
+inline Value env_frame(Value names, Value values) {
+  Value f = cons(names, values);
+  cell(f).flags |= kCellEnvShape;
+  return f;
+}
+
+inline bool env_sound(Value env) {
+  if (!is_cell(env)) return false;
+  const Cell& c = cell(env);
+  return (c.flags & kCellEnvSound) && c.epoch == interp.env_epoch;
+}
+
+// (frame . env); sound when frame came from env_frame and env is sound or nil.
+inline Value env_push(Value frame, Value env) {
+  Value e = cons(frame, env);
+  Cell& c = cell(e);
+  c.flags |= kCellEnvShape;
+  if ((cell(frame).flags & kCellEnvShape) && (is_nil(env) || env_sound(env))) {
+    c.flags |= kCellEnvSound;
+    c.epoch = interp.env_epoch;
+  }
+  return e;
+}
+
+// Whether env_lookup of sym in env is known to answer nil without a walk.
+inline bool env_surely_global(Value sym, Value env) {
+  return is_cell(sym) && !(cell(sym).flags & kCellName) && env_sound(env);
+}
+
+// The binding of sym in a sound environment: the walk needs no checks.
+inline Value env_find_sound(Value sym, Value env) {
+  const Cell* cells = interp.cells;
+  for (uint32_t e = env.bits; e != 0; e = cells[e].w1) {
+    const Cell& frame = cells[cells[e].w0];
+    uint32_t values = frame.w1;
+    for (uint32_t names = frame.w0; names != 0; names = cells[names].w1, values = cells[values].w1)
+      if (cells[names].w0 == sym.bits) return Value{values};
+  }
+  return nil;
+}
