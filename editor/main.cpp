@@ -1,0 +1,40 @@
+// zubedit: the source editor. The backend is chosen as zubw chooses it;
+// a headless run ends when no message can ever arrive.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "editor/zubedit.h"
+#include "platform/bus.h"
+#include "platform/x11/x11.h"
+
+namespace {
+
+std::string exe_dir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, static_cast<size_t>(n));
+  return p.substr(0, p.rfind('/'));
+}
+
+}  // namespace
+
+ed::CZubEditApp theApp;
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto backend = plat::platform_backend_from_environment(&error);
+  if (!error.empty()) std::fprintf(stderr, "zubedit: %s\n", error.c_str());
+  if (!backend) return 1;
+  plat::window_system_init(std::move(backend));
+  plat::bus_open("zubedit");
+  theApp.m_exeDir = exe_dir();
+  try {
+    return theApp.Run(argc, argv);
+  } catch (const plat::PlatformStall&) {
+    return 0;
+  }
+}
