@@ -81,9 +81,9 @@ void TEditWindow::DoSearch() {
   bool replaced = false;
   for (;;) {
     if (Editor->Search(-1, text, SearchStruct.CaseSensitive != 0) < 0) {
-      if (!(IsReplaceOp && SearchStruct.ReplaceAll && replaced))
-        message_box(HWindow, "\"" + text.substr(0, kShownText) + "\" was not found.", "Search",
-                    MB_OK | MB_ICONEXCLAMATION);
+      if (IsReplaceOp && SearchStruct.ReplaceAll && replaced) return;
+      std::string said = text.substr(0, kShownText);
+      message_box(HWindow, "\"" + said + "\" was not found.", "Search", MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     if (!IsReplaceOp) return;
