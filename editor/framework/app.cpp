@@ -128,6 +128,7 @@ CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
         m_pMainWnd->ActivateChild(*it);
         break;
       }
+    AddToRecentFileList(d->GetPathName());
     return d;
   }
   return t->OpenDocumentFile(path);

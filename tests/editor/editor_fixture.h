@@ -113,3 +113,7 @@ class EditorTest : public ::testing::Test {
 };
 
 }  // namespace edtest
+
+namespace edtest {
+inline std::string string_of(uint16_t id) { return ed::CMDIFrameWnd::Prompt(id); }
+}  // namespace edtest
