@@ -8,6 +8,13 @@
 namespace ed {
 namespace {
 
+// A frame shown again repaints all of itself, the children it clips included.
+void invalidate_tree(Hwnd h) {
+  plat::window_invalidate(h, nullptr, true);
+  plat::window_redraw_frame(h);
+  for (Hwnd c : plat::window_children(h)) invalidate_tree(c);
+}
+
 class PlainArea : public ChildArea, public CWnd {
  public:
   Hwnd Create(Hwnd frame) override {
@@ -24,8 +31,9 @@ class PlainArea : public ChildArea, public CWnd {
     order_.erase(it);
     order_.push_back(child);
     Fit(child);
-    plat::window_show(child->m_hWnd, plat::SW_SHOW);
     if (before && before != child) plat::window_show(before->m_hWnd, plat::SW_HIDE);
+    plat::window_show(child->m_hWnd, plat::SW_SHOW);
+    invalidate_tree(child->m_hWnd);
   }
   void Remove(CMDIChildWnd* child) override {
     order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());

@@ -70,8 +70,38 @@ void CDocument::UpdateFrameCounts() {
   if (app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->UpdateFrameTitle();
 }
 
+void CDocument::SetText(std::string_view text) {
+  syncing_ = true;
+  for (CView* v : views_) static_cast<CEditView*>(v)->SetText(text);
+  syncing_ = false;
+  shared_ = std::string(text);
+}
+
+void CDocument::OnViewChanged(CView* from) {
+  if (syncing_) return;
+  modified_ = true;
+  std::string now(static_cast<CEditView*>(from)->LockBuffer());
+  size_t p = 0, limit = std::min(now.size(), shared_.size());
+  while (p < limit && now[p] == shared_[p]) ++p;
+  size_t q = 0;
+  while (q < limit - p && now[now.size() - 1 - q] == shared_[shared_.size() - 1 - q]) ++q;
+  std::string_view inserted(now.data() + p, now.size() - q - p);
+  syncing_ = true;
+  try {
+    for (CView* v : views_)
+      if (v != from)
+        static_cast<CEditView*>(v)->ApplyChange(static_cast<uint32_t>(p),
+                                                 static_cast<uint32_t>(shared_.size() - q - p), inserted);
+  } catch (...) {
+    syncing_ = false;
+    throw;
+  }
+  syncing_ = false;
+  shared_ = std::move(now);
+}
+
 bool CDocument::OnNewDocument() {
-  if (!views_.empty()) static_cast<CEditView*>(views_.front())->SetText("");
+  SetText("");
   modified_ = false;
   return true;
 }
@@ -93,7 +123,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
                     plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return false;
   }
-  if (!views_.empty()) static_cast<CEditView*>(views_.front())->SetText(text);
+  SetText(text);
   modified_ = false;
   return true;
 }
@@ -190,6 +220,11 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* doc) {
     return nullptr;
   }
   frame->SetActiveView(view);
+  if (doc->Views().size() > 1) {
+    doc->syncing_ = true;
+    static_cast<CEditView*>(view)->SetText(doc->shared_);
+    doc->syncing_ = false;
+  }
   doc->UpdateFrameCounts();
   return frame;
 }

@@ -86,6 +86,23 @@ void CEditView::SetText(std::string_view bytes) {
   plat::msg_send(m_hWnd, plat::EM_SETMODIFY, 0);
 }
 
+void CEditView::ApplyChange(uint32_t from, uint32_t removed, std::string_view inserted) {
+  uint32_t anchor = 0, caret = 0;
+  plat::edit_get_sel(m_hWnd, &anchor, &caret);
+  int first = static_cast<int>(plat::msg_send(m_hWnd, plat::EM_GETFIRSTVISIBLELINE));
+  bool modified = plat::msg_send(m_hWnd, plat::EM_GETMODIFY) != 0;
+  auto moved = [&](uint32_t pos) -> uint32_t {
+    if (pos >= from + removed) return pos - removed + static_cast<uint32_t>(inserted.size());
+    return pos > from ? from : pos;
+  };
+  plat::edit_set_sel(m_hWnd, from, from + removed, false);
+  ReplaceSel(inserted);
+  plat::edit_set_sel(m_hWnd, moved(anchor), moved(caret), false);
+  int now = static_cast<int>(plat::msg_send(m_hWnd, plat::EM_GETFIRSTVISIBLELINE));
+  if (now != first) plat::msg_send(m_hWnd, plat::EM_LINESCROLL, 0, plat::make_lparam(static_cast<uint16_t>(first - now), 0));
+  plat::msg_send(m_hWnd, plat::EM_SETMODIFY, modified ? 1 : 0);
+}
+
 void CEditView::SerializeRaw(std::string* out) const { *out = std::string(LockBuffer()); }
 
 void CEditView::SetTabWidth(int width) { g_tab_width = width; }

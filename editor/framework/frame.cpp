@@ -59,7 +59,7 @@ LResult CMDIChildWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
     case plat::WM_CLOSE: CloseFrame(); return 0;
     case plat::WM_COMMAND:
       // The view's notifications: a change of its text.
-      if (plat::lparam_hi(lp) == plat::EN_CHANGE && doc_) doc_->SetModifiedFlag(true);
+      if (plat::lparam_hi(lp) == plat::EN_CHANGE && doc_ && active_view_) doc_->OnViewChanged(active_view_);
       if (plat::lparam_lo(lp) == 0) return plat::msg_send(main_->m_hWnd, msg, wp, lp);
       return 0;
   }
@@ -74,6 +74,13 @@ void CMDIChildWnd::PostNcDestroy() {
 // ---- The main frame.
 
 CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_plain()) {
+  // Another view of the active document, in a frame of its own.
+  OnCommand(ID_WINDOW_NEW, [this] {
+    CView* v = GetActiveView();
+    if (!v || !v->GetDocument()->GetDocTemplate()) return;
+    if (CMDIChildWnd* f = v->GetDocument()->GetDocTemplate()->CreateNewFrame(v->GetDocument())) ActivateChild(f);
+  });
+  OnUpdate(ID_WINDOW_NEW, [this](CCmdUI& ui) { ui.Enable(GetActiveView() != nullptr); });
   OnCommand(ID_VIEW_TOOLBAR, [this] { ToggleBar(ToolBar()); });
   OnUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) {
     ui.Enable(ToolBar() != nullptr);

@@ -367,6 +367,9 @@ class CEditView : public CView {
   std::string_view LockBuffer() const;
   void UnlockBuffer() const {}
   void SetText(std::string_view bytes);
+  // Replaces old bytes [from, from + removed) by `inserted`, moving the
+  // selection with the text and keeping the scroll.
+  void ApplyChange(uint32_t from, uint32_t removed, std::string_view inserted);
   void SerializeRaw(std::string* out) const;  // the whole text
   // Tab stops every `width` average characters (all views of the session).
   static void SetTabWidth(int width);
@@ -410,9 +413,18 @@ class CDocument : public CCmdTarget {
   bool DoSave(const std::string& path);
   bool DoFileSave();
   void UpdateFrameCounts();
+  // A view's text changed: the document is modified and its other views
+  // take the same change, each keeping its own selection and scroll.
+  void OnViewChanged(CView* from);
+  // The text all views show (what the last change left).
+  const std::string& Text() const { return shared_; }
+  // Loads a text into every view.
+  void SetText(std::string_view text);
 
  private:
   friend class CDocTemplate;
+  std::string shared_;
+  bool syncing_ = false;
   std::string title_, path_;
   bool modified_ = false;
   std::vector<CView*> views_;

@@ -221,3 +221,53 @@ TEST_F(DocumentTest, RecentFilesKeepFourNewestFirstInTheProfile) {
 
 }  // namespace
 }  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class TwoViewsTest : public EditorTest {};
+
+// Typing in one view shows in the other (its selection shifted) and is saved.
+TEST_F(TwoViewsTest, ViewsShareTheDocumentsText) {
+  write_file(Path("two.zub"), "hello world");
+  ASSERT_TRUE(Start(Path("two.zub")));
+  ed::CZubEditView* first = View();
+  plat::edit_set_sel(first->m_hWnd, 6, 11);
+  Pump();
+  plat::Surface before = plat::headless_capture(first->m_hWnd, true);
+  app_->RouteCommand(57648);
+  Pump();
+  ed::CZubEditView* second = View();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(Doc()->Views().size(), 2u);
+  EXPECT_EQ(plat::window_get_text(second->GetParentFrame()->m_hWnd), "two.zub:2");
+  EXPECT_EQ(plat::window_get_text(first->GetParentFrame()->m_hWnd), "two.zub:1");
+  plat::edit_set_sel(second->m_hWnd, 0, 0);
+  plat::headless_type("say ");
+  Pump();
+  EXPECT_EQ(std::string(plat::edit_text(first->m_hWnd)), "say hello world");
+  uint32_t s, e;
+  plat::edit_get_sel(first->m_hWnd, &s, &e);
+  EXPECT_EQ(s, 10u);
+  EXPECT_EQ(e, 15u);
+  EXPECT_TRUE(Doc()->IsModified());
+  // The other view shows it on the screen too.
+  app_->m_pMainWnd->ActivateChild(first->GetParentFrame());
+  Pump();
+  EXPECT_EQ(View(), first);
+  plat::Surface after = plat::headless_capture(first->m_hWnd, true);
+  EXPECT_NE(before.pixels, after.pixels);
+  plat::headless_snapshot(FrameWnd(), "/tmp/zubedit-twoviews.png");
+  app_->RouteCommand(57648);
+  Pump();
+  Key(plat::VK_F2);
+  EXPECT_EQ(read_file(Path("two.zub")), "say hello world");
+  // Closing one of the views leaves the document open.
+  app_->m_pMainWnd->MDIGetActive()->CloseFrame();
+  Pump();
+  EXPECT_EQ(app_->DocTemplate()->Documents().size(), 1u);
+  EXPECT_EQ(Doc()->Views().size(), 2u);
+}
+
+}  // namespace
+}  // namespace edtest

@@ -64,10 +64,12 @@ class EditorTest : public ::testing::Test {
     return ok;
   }
 
-  // Runs the loop until the queue is dry, then the idle work.
+  // Runs the loop until the queue is dry, the idle work, then what it
+  // painted.
   void Pump() {
     for (int i = 0; i < 10000 && app_->PumpMessage();) ++i;
     app_->OnIdle();
+    for (int i = 0; i < 10000 && app_->PumpMessage();) ++i;
   }
 
   void Respond(plat::Hwnd dlg) {
