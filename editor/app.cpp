@@ -50,7 +50,6 @@ CZubEditApp::CZubEditApp() {
 }
 
 bool CZubEditApp::InitInstance() {
-  zubedit_add_resources();
   SetDialogBkColor(plat::rgb(192, 192, 192), plat::rgb(0, 0, 0));
   LoadStdProfileSettings();
   AddDocTemplate(new CDocTemplate(

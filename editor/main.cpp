@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   plat::window_system_init(std::move(backend));
   plat::bus_open("zubedit");
   theApp.m_exeDir = exe_dir();
+  ed::zubedit_add_resources();
   try {
     return theApp.Run(argc, argv);
   } catch (const plat::PlatformStall&) {

@@ -215,6 +215,7 @@ TEST_F(DocumentTest, RecentFilesKeepFourNewestFirstInTheProfile) {
   app_.reset();
   plat::headless_init();
   app_ = std::make_unique<ed::CZubEditApp>();
+  ed::zubedit_add_resources();
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->RecentFiles()->Paths().size(), 3u);
 }

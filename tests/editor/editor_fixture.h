@@ -46,6 +46,7 @@ class EditorTest : public ::testing::Test {
     plat::headless_init();
     plat::headless_set_modal_responder([this](plat::Hwnd dlg) { Respond(dlg); });
     app_ = std::make_unique<ed::CZubEditApp>();
+    ed::zubedit_add_resources();
   }
 
   void TearDown() override {

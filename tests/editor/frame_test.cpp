@@ -180,3 +180,49 @@ TEST_F(FrameTest, AboutBoxOnDialogGrey) {
 
 }  // namespace
 }  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class StartTest : public EditorTest {};
+
+TEST_F(StartTest, ABrokenToolBarPictureFailsTheStart) {
+  plat::Surface tiny(1, 1);
+  plat::res_add_bitmap(plat::res_module_current(), ed::IDR_MAINFRAME, tiny);
+  char name[] = "zubedit";
+  char* argv[] = {name, nullptr};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app_->Run(1, argv), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);
+}
+
+class MenuTest : public EditorTest {};
+
+// Alt+F opens Fichiers, Down moves to the next item: its prompt shows;
+// Escape twice closes the menu and brings the idle text back.
+TEST_F(MenuTest, KeyboardMenuShowsPromptsAndTheSnapshot) {
+  ASSERT_TRUE(Start());
+  std::vector<std::string> seen;
+  replies_.push_back([](plat::Hwnd) { plat::headless_key_press(plat::VK_DOWN); });
+  plat::headless_key_press('F', plat::HEADLESS_ALT);
+  // The snapshot is taken while the popup is up, after the key moved.
+  plat::msg_set_trace([&](const plat::TraceRecord& r) {
+    std::string t = Frame()->statusBar.GetPaneText(0);
+    if (seen.empty() || seen.back() != t) seen.push_back(t);
+    if (r.message == plat::WM_MENUSELECT && r.wparam == 57601 && seen.size() < 50) {
+      for (plat::Hwnd h : plat::window_children(0)) plat::window_update(h);
+      plat::headless_snapshot_screen("/tmp/zubedit-menu.png");
+      plat::headless_key_press(plat::VK_ESCAPE);
+      plat::headless_key_press(plat::VK_ESCAPE);
+    }
+  });
+  Pump();
+  plat::msg_set_trace(nullptr);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), string_of(57601)), seen.end());
+  EXPECT_EQ(Frame()->statusBar.GetPaneText(0), string_of(57345));
+}
+
+}  // namespace
+}  // namespace edtest
