@@ -1,6 +1,7 @@
 // The source view: the flash, the parenthesis insertions, the help key, the
 // evaluation commands and what they post, the accelerators, Tabulations.
 #include "platform/clipboard.h"
+#include "platform/framework_edit.h"
 #include "platform/help.h"
 #include "platform/pause.h"
 #include "tests/editor/editor_fixture.h"
@@ -249,6 +250,55 @@ TEST_F(ViewTest, TabulationsSetsTheStopsOfEveryView) {
   Pump();
   EXPECT_EQ(ed::CEditView::TabWidth(), 4);
   ed::CEditView::SetTabWidth(8);
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class FindTest : public EditorTest {};
+
+TEST_F(FindTest, FindRepeatAndReplace) {
+  ASSERT_TRUE(Start());
+  View()->SetText("car cdr car Car");
+  plat::edit_set_sel(Edit(), 0, 0);
+  auto search = [this](const char* what, const char* with, bool all) {
+    replies_.push_back([=](plat::Hwnd dlg) {
+      plat::window_update(dlg);
+      plat::headless_snapshot(dlg, with ? "/tmp/zubedit-replace.png" : "/tmp/zubedit-find.png");
+      plat::dialog_set_item_text(dlg, plat::TSearchDialog::ID_SEARCHTEXT, what);
+      if (with) plat::dialog_set_item_text(dlg, plat::TSearchDialog::ID_REPLACETEXT, with);
+      if (all) plat::dialog_check_button(dlg, plat::TSearchDialog::ID_REPLACEALL, 1);
+      plat::msg_post(dlg, plat::WM_COMMAND, plat::IDOK, 0);
+    });
+  };
+  auto sel = [this] {
+    uint32_t s, e;
+    plat::edit_get_sel(Edit(), &s, &e);
+    return std::make_pair(s, e);
+  };
+  search("car", nullptr, false);
+  app_->RouteCommand(57636);
+  Pump();
+  EXPECT_EQ(sel(), std::make_pair(0u, 3u));
+  app_->RouteCommand(57640);
+  Pump();
+  EXPECT_EQ(sel(), std::make_pair(8u, 11u));
+  // Without case: "Car" is the next; then a miss shows its box.
+  app_->RouteCommand(57640);
+  Pump();
+  EXPECT_EQ(sel(), std::make_pair(12u, 15u));
+  app_->RouteCommand(57640);
+  Pump();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Cannot find the string \"car\".");
+  plat::edit_set_sel(Edit(), 0, 0);
+  search("car", "auto", true);
+  app_->RouteCommand(57641);
+  Pump();
+  EXPECT_EQ(Text(), "auto cdr auto auto");
 }
 
 }  // namespace
