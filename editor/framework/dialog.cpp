@@ -13,29 +13,10 @@ std::unordered_map<Hwnd, CDialog*>& dialogs() {
   return table;
 }
 
-struct DialogColors {
-  bool set = false;
-  plat::ColorRef background = 0, text = 0;
-  uint32_t brush = 0;
-} g_colors;
-
 }  // namespace
 
 void dialog_colors_set(plat::ColorRef background, plat::ColorRef text) {
-  if (g_colors.brush) plat::gdi_object_delete(g_colors.brush);
-  g_colors = {true, background, text, plat::gdi_brush_create_solid(background)};
-}
-
-// Edits and list boxes keep their own colours.
-LResult dialog_colors_answer(uint32_t msg, WParam wp, LParam lp) {
-  if (msg != plat::WM_CTLCOLOR || !g_colors.set) return 0;
-  uint16_t type = plat::lparam_hi(lp);
-  if (type != plat::CTLCOLOR_DLG && type != plat::CTLCOLOR_STATIC && type != plat::CTLCOLOR_BTN &&
-      type != plat::CTLCOLOR_MSGBOX)
-    return 0;
-  plat::gdi_set_bk_color(wp, g_colors.background);
-  plat::gdi_set_text_color(wp, g_colors.text);
-  return static_cast<LResult>(g_colors.brush);
+  plat::dialog_set_default_colors(background, text);
 }
 
 CDialog::CDialog(int template_id, Hwnd owner) : template_id_(template_id), owner_(owner) {}
@@ -57,7 +38,7 @@ LResult dialog_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   if (LResult r = d->OnMessage(msg, wp, lp)) return r;
   if (msg == plat::WM_COMMAND && wp == plat::IDOK) return d->OnOK(), 1;
   if (msg == plat::WM_COMMAND && wp == plat::IDCANCEL) return d->OnCancel(), 1;
-  return dialog_colors_answer(msg, wp, lp);
+  return 0;
 }
 
 int CDialog::DoModal() {

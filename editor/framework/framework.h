@@ -185,7 +185,6 @@ class CDialog {
 // The background and text colours every dialog of the program answers
 // WM_CTLCOLOR with, unless it answers first.
 void dialog_colors_set(plat::ColorRef background, plat::ColorRef text);
-LResult dialog_colors_answer(uint32_t msg, WParam wp, LParam lp);
 
 // A message box owned by the main window, with the program's title.
 int afx_message_box(const std::string& text, unsigned style);

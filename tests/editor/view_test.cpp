@@ -267,7 +267,9 @@ TEST_F(FindTest, FindRepeatAndReplace) {
   auto search = [this](const char* what, const char* with, bool all) {
     replies_.push_back([=](plat::Hwnd dlg) {
       plat::window_update(dlg);
-      plat::headless_snapshot(dlg, with ? "/tmp/zubedit-replace.png" : "/tmp/zubedit-find.png");
+      // The program's dialog colour reaches the layer's own dialogs.
+      EXPECT_EQ(plat::headless_capture(dlg, true).at(3, 3), 0xC0C0C0u);
+      plat::headless_snapshot(dlg, with ? "/tmp/zubedit-replace3.png" : "/tmp/zubedit-find3.png");
       plat::dialog_set_item_text(dlg, plat::TSearchDialog::ID_SEARCHTEXT, what);
       if (with) plat::dialog_set_item_text(dlg, plat::TSearchDialog::ID_REPLACETEXT, with);
       if (all) plat::dialog_check_button(dlg, plat::TSearchDialog::ID_REPLACEALL, 1);
