@@ -33,9 +33,12 @@ int main(int argc, char** argv) {
   plat::bus_open("zubedit");
   theApp.m_exeDir = exe_dir();
   ed::zubedit_add_resources();
+  int status = 0;
   try {
-    return theApp.Run(argc, argv);
+    status = theApp.Run(argc, argv);
   } catch (const plat::PlatformStall&) {
-    return 0;
+    status = 0;
   }
+  theApp.Shutdown();
+  return status;
 }

@@ -37,9 +37,16 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
-  if (m_pMainWnd && m_pMainWnd->m_hWnd) plat::window_destroy(m_pMainWnd->m_hWnd);
-  templates_.clear();
+  Shutdown();
   if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::Shutdown() {
+  if (CDocTemplate* t = DocTemplate())
+    while (!t->Documents().empty()) t->Documents().back()->OnCloseDocument();
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) plat::window_destroy(m_pMainWnd->m_hWnd);
+  m_pMainWnd = nullptr;
+  templates_.clear();
 }
 
 CWinApp* CWinApp::Current() { return g_app; }

@@ -518,6 +518,9 @@ class CWinApp : public CCmdTarget {
   // Idle work: the tool bar's states and the indicators.
   virtual void OnIdle();
   bool QuitPosted() const { return quit_; }
+  // Destroys the frame and the documents while the window system is up
+  // (the program's object outlives main).
+  void Shutdown();
 
   void AddDocTemplate(CDocTemplate* t);
   CDocTemplate* DocTemplate() const;

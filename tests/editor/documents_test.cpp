@@ -128,8 +128,12 @@ TEST_F(DocumentTest, SavePromptBranches) {
   ASSERT_TRUE(Start());
   plat::headless_type("x");
   Pump();
-  // Cancel keeps it; No drops it.
-  replies_.push_back(Answer(plat::IDCANCEL));
+  // Cancel keeps it; No drops it. The box wears the program's grey.
+  replies_.push_back([](plat::Hwnd box) {
+    plat::window_update(box);
+    EXPECT_EQ(plat::headless_capture(box, true).at(2, 2), 0xC0C0C0u);
+    plat::msg_post(box, plat::WM_COMMAND, plat::IDCANCEL, 0);
+  });
   app_->RouteCommand(57602);
   Pump();
   ASSERT_NE(View(), nullptr);
