@@ -474,6 +474,7 @@ class Profile {
   };
   std::string path_;
   std::vector<Line> lines_;
+  bool warned_ = false;  // one line on standard error per run
 };
 
 class CRecentFileList {

@@ -111,6 +111,8 @@ bool Profile::Save() {
     if (p == dir.size() || dir[p] == '/') mkdir(dir.substr(0, p).c_str(), 0700);
   std::string reason;
   if (file_write_atomic(path_, out, &reason)) return true;
+  if (warned_) return false;
+  warned_ = true;
   std::fprintf(stderr, "zubedit: cannot write %s: %s\n", path_.c_str(), reason.c_str());
   return false;
 }

@@ -276,3 +276,40 @@ TEST_F(TwoViewsTest, ViewsShareTheDocumentsText) {
 
 }  // namespace
 }  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class OpenDialogTest : public EditorTest {};
+
+TEST_F(OpenDialogTest, OpenAsksWithTheZubPatternAndOpensTheChoice) {
+  write_file(Path("pick.zub"), "picked");
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(Doc()->IsModified());
+  std::string shown;
+  replies_.push_back([&](plat::Hwnd dlg) {
+    shown = plat::dialog_get_item_text(dlg, 100);
+    plat::dialog_set_item_text(dlg, 100, Path("pick.zub"));
+    plat::msg_post(dlg, plat::WM_COMMAND, plat::IDOK, 0);
+  });
+  Key('O', plat::HEADLESS_CONTROL);
+  EXPECT_EQ(shown, "*.zub");
+  EXPECT_EQ(Doc()->GetTitle(), "pick.zub");
+  EXPECT_EQ(Text(), "picked");
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_TRUE(plat::window_is_enabled(FrameWnd()));
+}
+
+TEST_F(OpenDialogTest, AnUnwritableProfileStaysInMemoryWithOneLine) {
+  write_file(Path("config"), "a file where the folder should be");
+  write_file(Path("k.zub"), "k");
+  ASSERT_TRUE(Start());
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(app_->OpenDocumentFile(Path("k.zub")));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("zubedit.ini"), std::string::npos);
+  EXPECT_EQ(app_->RecentFiles()->Paths().size(), 1u);
+}
+
+}  // namespace
+}  // namespace edtest
