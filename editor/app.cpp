@@ -58,6 +58,7 @@ bool CZubEditApp::InitInstance() {
   m_pMainWnd = frame;
   if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle)) {
     m_pMainWnd = nullptr;
+    delete frame;
     std::fprintf(stderr, "zubedit: the main window cannot be made\n");
     return false;
   }

@@ -210,9 +210,11 @@ void CDocTemplate::RemoveDocument(CDocument* doc) {
 CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* doc) {
   CWinApp* app = CWinApp::Current();
   if (!app || !app->m_pMainWnd) return nullptr;
-  // A frame whose window failed has deleted itself.
   auto* frame = new CMDIChildWnd;
-  if (!frame->Create(app->m_pMainWnd, doc)) return nullptr;
+  if (!frame->Create(app->m_pMainWnd, doc)) {
+    delete frame;
+    return nullptr;
+  }
   CView* view = make_view_();
   if (!view->CreateView(frame, doc)) {
     delete view;

@@ -44,7 +44,7 @@ void CView::Fit() {
 void CView::PostNcDestroy() {
   if (doc_) doc_->RemoveView(this);
   if (frame_ && frame_->GetActiveView() == this) frame_->SetActiveView(nullptr);
-  delete this;
+  wnd_delete_later(this);
 }
 
 // ---- The edit view.

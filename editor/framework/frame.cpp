@@ -68,7 +68,7 @@ LResult CMDIChildWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
 
 void CMDIChildWnd::PostNcDestroy() {
   main_->ChildClosed(this);
-  delete this;
+  wnd_delete_later(this);
 }
 
 // ---- The main frame.
@@ -248,7 +248,7 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
 
 void CMDIFrameWnd::PostNcDestroy() {
   if (CWinApp* app = CWinApp::Current(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-  delete this;
+  wnd_delete_later(this);
 }
 
 }  // namespace ed

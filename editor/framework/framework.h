@@ -152,6 +152,7 @@ class CWnd : public CCmdTarget {
   friend LResult wnd_subclass_proc(Hwnd, uint32_t, WParam, LParam);
   LResult Dispatch(uint32_t msg, WParam wp, LParam lp);
   plat::WndProc old_proc_ = plat::window_def_proc;
+  bool created_ = false;  // its window was made: PostNcDestroy will run
   struct Current {
     uint32_t msg;
     WParam wp;
@@ -159,6 +160,9 @@ class CWnd : public CCmdTarget {
   } current_{};
 };
 const char* wnd_class_name();
+// Deletes a window's object once no message is being handled, so that the
+// handlers still on the stack never see it gone.
+void wnd_delete_later(CWnd* w);
 
 // ---- Modal dialogs from the module's templates.
 class CDialog {

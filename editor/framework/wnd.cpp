@@ -30,6 +30,10 @@ void wnd_register() {
 
 const char* wnd_class_name() { return kClass; }
 
+void wnd_delete_later(CWnd* w) {
+  plat::window_defer_delete([](void* p) { delete static_cast<CWnd*>(p); }, w);
+}
+
 CWnd::~CWnd() {
   if (m_hWnd) bound().erase(m_hWnd);
 }
@@ -53,7 +57,8 @@ LResult CWnd::Dispatch(uint32_t msg, WParam wp, LParam lp) {
   if (msg == plat::WM_NCDESTROY) {
     bound().erase(m_hWnd);
     m_hWnd = 0;
-    PostNcDestroy();
+    // An object whose window failed to be made stays its creator's.
+    if (created_) PostNcDestroy();
   }
   return r;
 }
@@ -93,11 +98,13 @@ bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwn
     if (m_hWnd) bound().erase(m_hWnd);
     m_hWnd = 0;
   }
-  return h != 0;
+  created_ = h != 0;
+  return created_;
 }
 
 void CWnd::SubclassWindow(Hwnd h) {
   m_hWnd = h;
+  created_ = true;
   bound()[h] = this;
   old_proc_ = plat::window_set_proc(h, wnd_subclass_proc);
 }

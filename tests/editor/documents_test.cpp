@@ -20,7 +20,7 @@ class DocumentTest : public EditorTest {
 };
 
 TEST_F(DocumentTest, SavedAndReopenedByteForByte) {
-  const std::string bytes = std::string("a\r\nlone\nfin\xE9\x80\xFF", 18) + std::string(1, '\0') + "end";
+  const std::string bytes = std::string("a\r\nlone\nfin\xE9\x80\xFF") + std::string(1, '\0') + "end";
   write_file(Path("t.zub"), bytes);
   ASSERT_TRUE(Start(Path("t.zub")));
   EXPECT_EQ(Text(), bytes);
