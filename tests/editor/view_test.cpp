@@ -305,3 +305,46 @@ TEST_F(FindTest, FindRepeatAndReplace) {
 
 }  // namespace
 }  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class TabPixelsTest : public EditorTest {
+ protected:
+  // The left edge of the first dark pixel in the view's client area, past
+  // the caret's place at the left margin.
+  int FirstInk(plat::Hwnd view) {
+    plat::Surface s = plat::headless_capture(view, true);
+    for (int x = 4; x < s.width; ++x)
+      for (int y = 0; y < 20 && y < s.height; ++y)
+        if ((s.at(x, y) & 0xFF) < 0x40) return x;
+    return -1;
+  }
+};
+
+TEST_F(TabPixelsTest, TabulationsMovesTheTextInEveryView) {
+  ASSERT_TRUE(Start());
+  View()->SetText("\tx");
+  plat::edit_set_sel(Edit(), 0, 0);
+  Pump();
+  int at8 = FirstInk(Edit());
+  ed::CZubEditView* first = View();
+  app_->RouteCommand(57648);
+  Pump();
+  replies_.push_back([](plat::Hwnd dlg) {
+    plat::dialog_set_item_text(dlg, ed::IDC_TAB_WIDTH, "4");
+    plat::msg_post(dlg, plat::WM_COMMAND, plat::IDOK, 0);
+  });
+  app_->RouteCommand(32774);
+  Pump();
+  int second = FirstInk(Edit());
+  app_->m_pMainWnd->ActivateChild(first->GetParentFrame());
+  Pump();
+  EXPECT_EQ(FirstInk(first->m_hWnd), second);
+  EXPECT_GT(at8, second);
+  EXPECT_GT(second, 0);
+  ed::CEditView::SetTabWidth(8);
+}
+
+}  // namespace
+}  // namespace edtest
