@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/edit.h"
 #include "platform/window.h"
 
 namespace ed {
@@ -363,7 +364,8 @@ struct FindState {
 
 class CEditView : public CView {
  public:
-  static constexpr uint32_t kStyle = 0x0004 | 0x0080 | 0x0040 | 0x0100 | plat::WS_HSCROLL | plat::WS_VSCROLL;
+  static constexpr uint32_t kStyle = plat::ES_MULTILINE | plat::ES_AUTOHSCROLL | plat::ES_AUTOVSCROLL |
+                                     plat::ES_NOHIDESEL | plat::WS_HSCROLL | plat::WS_VSCROLL;
   CEditView();
   bool CreateView(CMDIChildWnd* frame, CDocument* doc) override;
   // The control's text, valid until the control next changes.
