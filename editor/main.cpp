@@ -7,7 +7,10 @@
 #include <string>
 
 #include "editor/zubedit.h"
+#include "platform/ansi.h"
 #include "platform/bus.h"
+#include "platform/dialogs.h"
+#include "platform/headless.h"
 #include "platform/x11/x11.h"
 
 namespace {
@@ -18,6 +21,14 @@ std::string exe_dir() {
   if (n <= 0) return ".";
   std::string p(buf, static_cast<size_t>(n));
   return p.substr(0, p.rfind('/'));
+}
+
+// Nobody answers a headless run's boxes: their text goes to standard error
+// and each ends as cancelled, so the run goes on to its end.
+void answer_headless(plat::Hwnd dialog) {
+  if (auto info = plat::message_box_info(dialog))
+    std::fprintf(stderr, "zubedit: %s\n", plat::ansi_to_utf8(info->text).c_str());
+  plat::dialog_end(dialog, plat::IDCANCEL);
 }
 
 }  // namespace
@@ -31,6 +42,7 @@ int main(int argc, char** argv) {
   if (!backend) return 1;
   plat::window_system_init(std::move(backend));
   plat::bus_open("zubedit");
+  if (plat::headless_active()) plat::headless_set_modal_responder(answer_headless);
   theApp.m_exeDir = exe_dir();
   ed::zubedit_add_resources();
   int status = 0;
