@@ -131,6 +131,11 @@ unsigned dialog_is_button_checked(Hwnd dlg, int id);
 bool dialog_check_radio(Hwnd dlg, int first, int last, int check);
 LResult dialog_send_item_message(Hwnd dlg, int id, uint32_t msg, WParam wp = 0, LParam lp = 0);
 
+// ---- The program's dialog colours: from then on every dialog and message
+// box answers WM_CTLCOLOR for its face, statics and buttons with them,
+// unless its procedure answers first.
+void dialog_set_default_colors(ColorRef background, ColorRef text);
+
 // ---- Message boxes.
 
 // A message box with the buttons, icon, default button and modality of

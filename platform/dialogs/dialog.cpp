@@ -123,7 +123,8 @@ LResult default_handling(Hwnd h, DialogState* st, uint32_t msg, WParam wp, LPara
     case DM_SETDEFID:
       return on_set_def_id(h, st, wp);
     case WM_CTLCOLOR:
-      return 0;  // the controls' own colours, and the face's default
+      // The program's colours if it set some, else the controls' own.
+      return default_colors_answer(static_cast<uint32_t>(wp), lparam_hi(lp));
     default:
       return window_def_proc(h, msg, wp, lp);
   }
@@ -266,6 +267,7 @@ uint32_t face_brush(Hwnd dlg, uint32_t dc) {
   Hwnd ask = box ? window_get_related(dlg, GW_OWNER) : dlg;
   uint16_t type = box ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
   LResult answer = ask ? msg_send(ask, WM_CTLCOLOR, dc, make_lparam(static_cast<uint16_t>(dlg), type)) : 0;
+  if (!answer) answer = default_colors_answer(dc, type);
   uint32_t brush = gdi_background_brush(static_cast<uint32_t>(answer));
   return brush ? brush : gdi_sys_color_brush(COLOR_WINDOW);
 }

@@ -81,6 +81,8 @@ Rect keep_on_screen(Rect frame);
 // The brush a dialog paints its face with, after the DC got its colours
 // (asked of the dialog itself, or of a message box's owner).
 uint32_t face_brush(Hwnd dlg, uint32_t dc);
+// The program's dialog colours for a WM_CTLCOLOR of that type (0: none set).
+LResult default_colors_answer(uint32_t dc, uint16_t type);
 
 // Dialog manager pieces the dialog class and message boxes use.
 std::vector<Hwnd> items_in_order(Hwnd dlg);  // creation order, the tab order

@@ -1,0 +1,102 @@
+// The editor's frame on an X server of the test's own: the tool bar, the
+// child area and the status bar reach the screen at their places.
+#include <gtest/gtest.h>
+
+#include "editor/zubedit.h"
+#include "platform/gdi.h"
+#include "platform/headless.h"
+#include "platform/x11/x11.h"
+#include "tests/gui/xvfb.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#ifdef ZUB_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "platform/x11/x11_backend.h"
+
+namespace {
+
+class x11_editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string exe = find_xvfb();
+    if (exe.empty() || !server_.start(exe)) GTEST_SKIP() << "no Xvfb";
+    char tmpl[] = "/tmp/zubedit-x11-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("ZUB_BUS_DIR", (dir_ + "/bus").c_str(), 1);
+    std::string error;
+    auto b = plat::x11_backend_create(server_.display, &error);
+    ASSERT_TRUE(b) << error;
+    plat::window_system_init(std::move(b));
+    dpy_ = XOpenDisplay(server_.display.c_str());
+    ASSERT_TRUE(dpy_);
+  }
+  void TearDown() override {
+    app_.reset();
+    if (dpy_) XCloseDisplay(dpy_);
+    plat::headless_init();
+    server_.stop();
+  }
+  // The server's pixel, as 0xRRGGBB.
+  uint32_t pixel(::Window w, int x, int y) {
+    XImage* img = XGetImage(dpy_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0xFF000000;
+    unsigned long p = XGetPixel(img, 0, 0);
+    auto channel = [&](unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) mask >>= 1, ++shift;
+      return static_cast<uint32_t>(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    uint32_t rgb = channel(img->red_mask) << 16 | channel(img->green_mask) << 8 | channel(img->blue_mask);
+    XDestroyImage(img);
+    return rgb;
+  }
+  bool pump_until(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (app_->PumpMessage()) {
+      }
+      app_->OnIdle();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  Xvfb server_;
+  std::string dir_;
+  Display* dpy_ = nullptr;
+  std::unique_ptr<ed::CZubEditApp> app_;
+};
+
+TEST_F(x11_editor, BarsAndMenuBarAtTheirPlaces) {
+  app_ = std::make_unique<ed::CZubEditApp>();
+  ed::zubedit_add_resources();
+  ASSERT_TRUE(app_->InitInstance());
+  plat::Hwnd frame = app_->m_pMainWnd->m_hWnd;
+  ::Window w = plat::x11_window_of(plat::window_backend(), frame);
+  ASSERT_NE(w, 0u);
+  auto* main = app_->MainFrame();
+  plat::Rect fr = plat::window_get_rect(frame);
+  auto at = [&](plat::Hwnd h, int x, int y) {
+    plat::Point p = plat::window_client_to_screen(h, {x, y});
+    return std::make_pair(p.x - fr.left, p.y - fr.top);
+  };
+  // The status bar's face, the edit's white, the tool bar's face.
+  auto [sx, sy] = at(main->statusBar.m_hWnd, 2, 2);
+  auto [ex, ey] = at(app_->MainFrame()->GetActiveView()->m_hWnd, 40, 40);
+  auto [tx, ty] = at(main->toolBar.m_hWnd, 2, 2);
+  EXPECT_TRUE(pump_until([&] { return pixel(w, ex, ey) == 0xFFFFFFu && pixel(w, sx, sy) == 0xC0C0C0u; }));
+  EXPECT_EQ(pixel(w, tx + 300, ty + 2), 0xC0C0C0u);
+  // The menu bar, white past its last title, just above the tool bar.
+  plat::Point menu = plat::window_client_to_screen(frame, {0, 0});
+  EXPECT_EQ(pixel(w, menu.x - fr.left + 600, menu.y - fr.top - 4), 0xFFFFFFu);
+  EXPECT_EQ(ty, menu.y - fr.top + 2);
+}
+
+}  // namespace
+#endif
