@@ -107,7 +107,7 @@ void CStatusBar::Paint() {
     Rect t{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
     const std::string& s = panes_[i].text;
     plat::gdi_draw_text(dc, s.data(), static_cast<int>(s.size()), &t,
-                        plat::DT_SINGLELINE | plat::DT_VCENTER | (i ? plat::DT_CENTER : 0));
+                        plat::DT_SINGLELINE | plat::DT_VCENTER | (i ? static_cast<unsigned>(plat::DT_CENTER) : 0u));
   }
   plat::gdi_select_object(dc, old);
 }

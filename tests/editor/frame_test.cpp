@@ -102,13 +102,17 @@ TEST_F(FrameTest, StringTableRows) {
       for (int k = 0; k < plat::menu_item_count(popup); ++k) {
         int id = plat::menu_get_item_id(popup, k);
         // The abort command is the one the table leaves without a row.
-        if (id > 0 && id != 24352) EXPECT_TRUE(ed::string_exists(static_cast<uint16_t>(id))) << id;
+        if (id > 0 && id != 24352) {
+          EXPECT_TRUE(ed::string_exists(static_cast<uint16_t>(id))) << id;
+        }
       }
     }
     plat::menu_destroy(menu);
   }
   for (int i = 0; i < Frame()->toolBar.ButtonCount(); ++i)
-    if (uint16_t id = Frame()->toolBar.ButtonId(i)) EXPECT_TRUE(ed::string_exists(id)) << id;
+    if (uint16_t id = Frame()->toolBar.ButtonId(i)) {
+      EXPECT_TRUE(ed::string_exists(id)) << id;
+    }
 }
 
 TEST_F(FrameTest, StatusBarPromptsAndIndicators) {

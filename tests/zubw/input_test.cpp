@@ -94,7 +94,9 @@ TEST_F(InputTest, EvaluateExpressionTakesWhatIsBeforeTheCaret) {
       continue;
     }
     EXPECT_EQ(output(), c.output) << c.text;
-    if (finished) EXPECT_EQ(selection(), std::make_pair(c.caret_after, c.caret_after)) << c.text;
+    if (finished) {
+      EXPECT_EQ(selection(), std::make_pair(c.caret_after, c.caret_after)) << c.text;
+    }
     EXPECT_EQ(w()->evaluating, 0) << c.text;
   }
 }
