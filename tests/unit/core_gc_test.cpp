@@ -112,6 +112,12 @@ TEST_F(Gc, CollectionFreeingNoBodyKeepsTheTop) {
 // A live body beyond a page end slides back into the room a dead one left.
 TEST_F(Gc, LiveBodyMovesAcrossAPageEndIntoFreedSpace) {
   if (stress_from_env()) GTEST_SKIP() << "exact layout";
+#if defined(__SANITIZE_ADDRESS__)
+  // The test needs the dead body unreachable, but the conservative scan
+  // may find its index in a word the sanitizer's frames leave behind; the
+  // optimised build checks the layout.
+  GTEST_SKIP() << "exact layout: stale words in the sanitizer's frames";
+#endif
   collect();
   uint32_t page_offset = interp.zone_top % kPageWords;
   int32_t dead_slots = static_cast<int32_t>(kPageWords - page_offset) - 2 - 200;
