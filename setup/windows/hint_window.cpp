@@ -11,6 +11,7 @@ namespace {
 
 constexpr ResponseRow kHintRows[] = {
     OnMessage<&HintWindow::WMTimer>(WM_TIMER),
+    OnMessage<&HintWindow::WMGetMinMaxInfo>(WM_GETMINMAXINFO),
 };
 constexpr int kHintMargin = 4;
 constexpr Point kHintOffset{0, 55};  // in the button's client area
@@ -55,6 +56,12 @@ void HintWindow::Paint(uint32_t dc, const PaintStruct&) {
   int mode = gdi_set_bk_mode(dc, TRANSPARENT);
   gdi_text_out(dc, 1, 1, Title.data(), static_cast<int>(Title.size()));
   gdi_set_bk_mode(dc, mode);
+}
+
+// As small as its text: no frame to track, so no least size.
+void HintWindow::WMGetMinMaxInfo(TMessage& msg) {
+  DefWndProc(msg);
+  reinterpret_cast<MinMaxInfo*>(msg.LParam)->min_track_size = Point{1, 1};
 }
 
 void HintWindow::WMTimer(TMessage& msg) {

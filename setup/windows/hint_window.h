@@ -25,6 +25,7 @@ class HintWindow : public plat::TWindow {
   void SetupWindow() override;
   void Paint(uint32_t dc, const plat::PaintStruct& ps) override;
   void WMTimer(plat::TMessage& msg);
+  void WMGetMinMaxInfo(plat::TMessage& msg);
 
   static const plat::ResponseTable kResponses;
   const plat::ResponseTable& Responses() const override { return kResponses; }
