@@ -44,6 +44,7 @@ class WindowsTest : public SetupTest {
     app = std::make_unique<SetupApp>(module, config());
     plat::headless_set_modal_responder([this](plat::Hwnd h) { respond(h); });
     boxes.clear();
+    dialogs = 0;
   }
   virtual InstallConfig config() { return InstallConfig{"/nonexistent/velmora-unzip", {path("dist")}}; }
 
