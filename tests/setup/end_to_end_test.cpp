@@ -80,6 +80,18 @@ TEST_F(EndToEndTest, InstallsFromTheTitleThenAsksOnceTheSecondTime) {
   EXPECT_EQ(menus.count("menus/applications-merged/velmora-velmora.menu"), 1u);
   EXPECT_NE(menus["applications/velmora-zubw.desktop"].find("Exec=" + dir + "/zubw\n"), std::string::npos);
 
+  // The installed interpreter, started there, loads init.zub and knows its directory.
+  write_file(path("where.zub"), "(load \"init.zub\")\n(print *velmora-dir*)\n");
+  std::string command = "cd '" + dir + "' && ZUB_PLATFORM=headless ./zubw -i" + path("where.zub") + " 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+  }
+  EXPECT_NE(out.find("\n" + dir + "\n"), std::string::npos) << out;
+
   answers = {IDNO};
   run_installer();
   ASSERT_EQ(boxes.size(), 1u);
