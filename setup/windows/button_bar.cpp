@@ -103,6 +103,13 @@ int ButtonBar::Remove(int id) {
   return slot;
 }
 
+// A range operation on the one slot holding the id.
+int ButtonBar::OnSlotOf(int id, void (ButtonBar::*range)(int, int)) {
+  int slot = IndexOf(id);
+  if (slot >= 0) (this->*range)(slot, slot);
+  return slot;
+}
+
 int ButtonBar::IndexOf(int id) const {
   for (int i = 0; i < kBarSlots; ++i)
     if (Used(i) && slots[i].id == id) return i;
@@ -130,17 +137,9 @@ int ButtonBar::IsEnabled(int id) const {
   return slot < 0 ? 0 : IsEnabledAt(slot);
 }
 
-int ButtonBar::Enable(int id) {
-  int slot = IndexOf(id);
-  if (slot >= 0) EnableRange(slot, slot);
-  return slot;
-}
+int ButtonBar::Enable(int id) { return OnSlotOf(id, &ButtonBar::EnableRange); }
 
-int ButtonBar::Disable(int id) {
-  int slot = IndexOf(id);
-  if (slot >= 0) DisableRange(slot, slot);
-  return slot;
-}
+int ButtonBar::Disable(int id) { return OnSlotOf(id, &ButtonBar::DisableRange); }
 
 ToggleBitmapButton* ButtonBar::Checkable(int slot) const {
   if (!Used(slot) || slots[slot].kind == SLOT_PLAIN) return nullptr;
@@ -198,23 +197,11 @@ int ButtonBar::IsChecked(int id) const {
   return slot < 0 ? 0 : IsCheckedAt(slot);
 }
 
-int ButtonBar::Toggle(int id) {
-  int slot = IndexOf(id);
-  if (slot >= 0) ToggleRange(slot, slot);
-  return slot;
-}
+int ButtonBar::Toggle(int id) { return OnSlotOf(id, &ButtonBar::ToggleRange); }
 
-int ButtonBar::Check(int id) {
-  int slot = IndexOf(id);
-  if (slot >= 0) CheckRange(slot, slot);
-  return slot;
-}
+int ButtonBar::Check(int id) { return OnSlotOf(id, &ButtonBar::CheckRange); }
 
-int ButtonBar::Uncheck(int id) {
-  int slot = IndexOf(id);
-  if (slot >= 0) UncheckRange(slot, slot);
-  return slot;
-}
+int ButtonBar::Uncheck(int id) { return OnSlotOf(id, &ButtonBar::UncheckRange); }
 
 // Rows on the bar's frame size; a button that fits in no row stays put.
 void ButtonBar::Layout() {

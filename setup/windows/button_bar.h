@@ -70,6 +70,7 @@ class ButtonBar : public plat::TWindow {
  private:
   int Fill(int kind, int id, int width, int height, int group, const std::string& hint);
   int Add(int slot);
+  int OnSlotOf(int id, void (ButtonBar::*range)(int, int));
   ToggleBitmapButton* Checkable(int slot) const;
   void CheckRadio(int slot);
   void UncheckGroup(int slot);

@@ -241,6 +241,8 @@ TEST_F(BarTest, RightPressShowsOneHintBelowTheButtonUntilTheCursorLeaves) {
   EXPECT_EQ(hints, 1) << "one hint per button";
   EXPECT_EQ(window_get_active(), active) << "shown without activation";
 
+  EXPECT_EQ(static_cast<uint32_t>(window_get_long(hint, GWL_STYLE)), kHintStyle);
+  EXPECT_EQ(window_get_related(hint, GW_OWNER), window_top_level(b->HWindow));
   Rect r = window_get_rect(hint);
   EXPECT_EQ((Point{r.left, r.top}), window_client_to_screen(b->HWindow, Point{0, 55}));
   WindowDc dc(b->HWindow);
