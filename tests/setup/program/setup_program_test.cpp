@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "setup/pictures/pictures.h"
 #include "tests/gui/xvfb.h"
 #include "tests/setup/setup_fixture.h"
@@ -112,6 +113,57 @@ class setup_x11 : public SetupTest {
     }
     return root_pixel(x, y) == rgb;
   }
+  // The screen kept as a PNG file, to be looked at.
+  void snapshot(const std::string& name) {
+    XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!img) return;
+    plat::Surface s(640, 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) s.row(y)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+    XDestroyImage(img);
+    fs::create_directories(SETUP_SNAPSHOT_DIR);
+    plat::png_write_surface(s, std::string(SETUP_SNAPSHOT_DIR) + "/" + name);
+  }
+  void close(Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XFlush(dpy);
+  }
+  void click(Window w, int x, int y) {
+    for (int type : {ButtonPress, ButtonRelease}) {
+      XEvent ev{};
+      ev.xbutton.type = type;
+      ev.xbutton.window = w;
+      ev.xbutton.root = DefaultRootWindow(dpy);
+      ev.xbutton.x = ev.xbutton.x_root = x;
+      ev.xbutton.y = ev.xbutton.y_root = y;
+      ev.xbutton.button = Button1;
+      ev.xbutton.same_screen = True;
+      if (type == ButtonRelease) ev.xbutton.state = Button1Mask;
+      XSendEvent(dpy, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    }
+    XFlush(dpy);
+  }
+  // Mapped top-level windows, bottom first.
+  std::vector<Window> mapped() {
+    Window root_ret, parent;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &n);
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable) out.push_back(kids[i]);
+    }
+    if (kids) XFree(kids);
+    return out;
+  }
   // The mapped top-level window covering the screen.
   Window full_screen_window() {
     Window root_ret, parent;
@@ -142,17 +194,28 @@ TEST_F(setup_x11, TitleFullScreenThenTheWindowManagersCloseEndsIt) {
   int ids[] = {203, 201, 202};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(root_pixel(245 + 1 + 50 * i + 3, 300 + 1 + 3), picture_frame_colour(ids[i], 0)) << i;
 
+  snapshot("setup_x11_title.png");
+
   Window w = full_screen_window();
   ASSERT_NE(w, 0u);
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, w, False, NoEventMask, &ev);
-  XFlush(dpy);
+  // 201 opens the dialog; its close goes back to the title.
+  size_t before = mapped().size();
+  click(w, 320, 325);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (mapped().size() == before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::vector<Window> now = mapped();
+  if (now.size() > before) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    snapshot("setup_x11_dialog.png");
+    close(now.back());
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mapped().size() > before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(mapped().size(), before) << "back at the title";
+
+  close(w);
   EXPECT_EQ(program_wait(pid, 10000), 0) << read_file(path("err"));
 }
 
