@@ -74,10 +74,15 @@ TEST_F(setup_program, WithoutAScreenSaysSoAndEnds) {
   unsetenv("ZUB_PLATFORM");
 }
 
+// The program makes and destroys windows while the test walks the tree:
+// a window gone in between is no failure of the test.
+int setup_x11_ignore_error(Display*, XErrorEvent*) { return 0; }
+
 class setup_x11 : public SetupTest {
  protected:
   void SetUp() override {
     SetupTest::SetUp();
+    XSetErrorHandler(setup_x11_ignore_error);
     std::string exe = find_xvfb();
     if (exe.empty()) GTEST_SKIP() << "no Xvfb";
     ASSERT_TRUE(server.start(exe, {"-screen", "0", "640x480x24", "-nolisten", "tcp"}));
@@ -87,6 +92,7 @@ class setup_x11 : public SetupTest {
     ASSERT_NE(dpy, nullptr);
   }
   void TearDown() override {
+    if (pid > 0 && program_wait(pid, 0) < 0) pid = -1;  // still running: killed
     if (dpy) XCloseDisplay(dpy);
     server.stop();
     SetupTest::TearDown();
@@ -182,17 +188,20 @@ class setup_x11 : public SetupTest {
 
   Xvfb server;
   Display* dpy = nullptr;
+  pid_t pid = -1;
 };
 
 TEST_F(setup_x11, TitleFullScreenThenTheWindowManagersCloseEndsIt) {
-  pid_t pid = program_start(path("err"));
+  pid = program_start(path("err"));
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(wait_for_pixel(5, 1, 0x820007, 10000)) << read_file(path("err"));
-  EXPECT_EQ(root_pixel(5, 477), 0x0B00F5u);
+  // The buttons paint after their parent: each is waited for.
+  EXPECT_TRUE(wait_for_pixel(5, 477, 0x0B00F5, 5000));
   int x0 = (640 - kLogoWidth) / 2, y0 = (480 - kLogoHeight) / 2 - 75;
-  EXPECT_EQ(root_pixel(x0 + 40, y0 + 85), kFaceColour);
+  EXPECT_TRUE(wait_for_pixel(x0 + 40, y0 + 85, kFaceColour, 5000));
   int ids[] = {203, 201, 202};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(root_pixel(245 + 1 + 50 * i + 3, 300 + 1 + 3), picture_frame_colour(ids[i], 0)) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(wait_for_pixel(245 + 1 + 50 * i + 3, 300 + 1 + 3, picture_frame_colour(ids[i], 0), 5000)) << i;
 
   snapshot("setup_x11_title.png");
 
@@ -217,6 +226,7 @@ TEST_F(setup_x11, TitleFullScreenThenTheWindowManagersCloseEndsIt) {
 
   close(w);
   EXPECT_EQ(program_wait(pid, 10000), 0) << read_file(path("err"));
+  pid = -1;
 }
 
 }  // namespace
