@@ -1,5 +1,9 @@
 // The setup dialog through the title window and the modal responder: its
 // template, its field, Enter, the ways back to the title and QUITTER.
+#include <sys/wait.h>
+
+#include <cerrno>
+
 #include "platform/edit.h"
 #include "setup/engine/xdg_menu.h"
 #include "tests/setup/windows_fixture.h"
@@ -137,6 +141,30 @@ TEST_F(DialogTest, EscapeCloseAndAnnulerGoBackToTheTitle) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(window_is(title->HWindow));
   }
+}
+
+TEST_F(DialogTest, AnnulerWhileUnpackingStopsTheToolsFirst) {
+  if (!exists(std::string(SETUP_DIST_DIR) + "/velmora1.zip")) GTEST_SKIP() << "no distribution built";
+  setenv("FAKE_UNZIP_EXIT", "sleep", 1);
+  bool installing = false;
+  title = open_title();
+  title->config = InstallConfig{FAKE_UNZIP_TOOL, {SETUP_DIST_DIR}};
+  on_dialog = [&](Hwnd dlg) {
+    headless_pump();
+    click(dialog_item(dlg, 101));
+    installing = dialog_of(dlg)->Installing();
+    EXPECT_FALSE(window_is_enabled(dialog_item(dlg, 101)));
+    click(dialog_item(dlg, 102));
+  };
+  click(title->bar->slots[1].button->HWindow);
+  unsetenv("FAKE_UNZIP_EXIT");
+  EXPECT_TRUE(installing);
+  expect_back_at_the_title();
+  EXPECT_TRUE(boxes.empty());
+  int status;
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "both children reaped";
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(DialogTest, QuitterEndsTheInstaller) {
