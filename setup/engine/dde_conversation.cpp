@@ -75,7 +75,9 @@ int DdeConversation::ExecuteDDE(std::string_view command) {
   return DDE_SENT;
 }
 
+// Without a conversation there is nobody to wait for.
 void DdeConversation::CloseWait() {
+  if (!server) return;
   TerminateDDE();
   uint32_t start = clock_ms();
   for (;;) {

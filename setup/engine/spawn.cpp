@@ -32,9 +32,7 @@ long spawn_now_ms() {
   return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-}  // namespace
-
-int spawn_start(const std::vector<std::string>& argv, pid_t* pid) {
+int spawn_run(const std::vector<std::string>& argv, pid_t* pid, bool search) {
   if (argv.empty()) return EINVAL;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -46,10 +44,19 @@ int spawn_start(const std::vector<std::string>& argv, pid_t* pid) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   spawn_clean_signals(&attr);
-  int rc = posix_spawn(pid, args[0], &actions, &attr, args.data(), environ);
+  int rc = search ? posix_spawnp(pid, args[0], &actions, &attr, args.data(), environ)
+                  : posix_spawn(pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return rc;
+}
+
+}  // namespace
+
+int spawn_start(const std::vector<std::string>& argv, pid_t* pid) { return spawn_run(argv, pid, false); }
+
+int spawn_start_search(const std::vector<std::string>& argv, pid_t* pid) {
+  return spawn_run(argv, pid, true);
 }
 
 bool spawn_reap(pid_t pid, int* status) {

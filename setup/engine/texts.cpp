@@ -31,6 +31,19 @@ const char* const kSetupTexts[TXT_COUNT] = {
     " (archive refus\xE9" "e)",
     " (erreur d'\xE9" "criture)",
     " (interrompue)",
+    "Setup",
+    "Installation de Velmora",
+    "VELMORA",
+    "Environnement de programmation Zub",
+    " par :",
+    "L'\xE9quipe Velmora",
+    "Programme d'installation",
+    "Version 4.7            Octobre 95",
+    "Consultation du fichier lisezmoi.txt",
+    "Installation de Velmora",
+    "Quitter le programme d'installation",
+    "Impossible d'ouvrir lisezmoi.txt",
+    "setup : aucun \xE9" "cran X accessible, le programme d'installation a besoin d'un affichage",
 };
 
 struct ErrnoText {

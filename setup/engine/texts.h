@@ -27,6 +27,19 @@ enum SetupText : int {
   TXT_TOOL_REFUSED,
   TXT_TOOL_WRITE,
   TXT_TOOL_TERMINATED,
+  TXT_APP_NAME,         // the application object's name
+  TXT_MAIN_TITLE,       // the title window's
+  TXT_TITLE,            // the title window's lines, top to bottom
+  TXT_SUBTITLE,
+  TXT_BY,
+  TXT_AUTHOR,
+  TXT_PROGRAMME,
+  TXT_VERSION,
+  TXT_HINT_NOTES,       // the bar's hints
+  TXT_HINT_INSTALL,
+  TXT_HINT_QUIT,
+  TXT_NOTES_FAILED,     // the notes viewer could not start
+  TXT_NO_DISPLAY,       // no screen to show the title on (standard error)
   TXT_COUNT
 };
 

@@ -144,6 +144,14 @@ TEST_F(DdeTest, ClosingWithACommandPendingIsQuick) {
   EXPECT_EQ(global_live_count(), blocks);
 }
 
+TEST_F(DdeTest, ClosingWithoutAConversationWaitsForNobody) {
+  dde->InitiateDDE("PROGMAN", "PROGMAN");
+  ASSERT_EQ(dde->server, 0u);
+  uint32_t start = clock_ms();
+  dde->CloseWait();
+  EXPECT_EQ(clock_ms() - start, 0u);
+}
+
 TEST_F(DdeTest, SilentServerDelaysTheCloseThreeSecondsBySleeps) {
   window_system_init(std::make_unique<CountingBackend>());
   WndClass wc;
