@@ -12,7 +12,7 @@ namespace {
 std::vector<Msg> g_sent;  // what the notify window heard
 
 LResult notify_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
-  if (msg == WM_COMMAND) g_sent.push_back(Msg{h, msg, wp, lp});
+  if (msg == WM_COMMAND) g_sent.push_back(Msg{h, msg, wp, lp, 0, {}});
   return window_def_proc(h, msg, wp, lp);
 }
 
