@@ -28,8 +28,14 @@ Value closure_new_mlambda(Value env, Value code);
 Value closure_new_llambda(Value env, Value code);
 
 // The native entry of a native procedure or native closure, or nullptr.
+// Read in line: every native call goes through it.
 inline const NativeEntry* subr_entry(Value f) {
-  return body_slot_count(f) > kProcCode ? native_entry(slot(f, kProcCode)) : nullptr;
+  if (body_slot_count(f) <= kProcCode) return nullptr;
+  Value code = slot(f, kProcCode);
+  if (!is_small(code)) return nullptr;
+  int32_t index = small(code);
+  if (index <= 0 || index >= static_cast<int32_t>(interp.natives.size())) return nullptr;
+  return &interp.natives[index];
 }
 
 [[noreturn]] void subr_cannot_apply(Value f, const char* who);
@@ -44,7 +50,9 @@ template <typename F>
 F subr_checked(Value f, uint8_t kind, Value r, const char* who) {
   const NativeEntry* e = subr_entry(f);
   if (!e || e->kind != kind) subr_cannot_apply(f, who);
-  if (e->receiver && !subr_receiver_inherits(e->receiver, r)) subr_receiver_refused(f, e->receiver, r);
+  if (e->receiver && class_of(r) != interp.receiver_classes[e->receiver - 1] &&
+      !subr_receiver_inherits(e->receiver, r))
+    subr_receiver_refused(f, e->receiver, r);
   return reinterpret_cast<F>(e->fn);
 }
 
