@@ -44,6 +44,12 @@ bool bus_receive(BusMessage* out);
 // headless programs, whose own waits are virtual).
 bool bus_wait(uint32_t ms);
 
+// Whether a datagram may be waiting: noted by the waits that saw the socket
+// readable (and by a read that found one), taken by the queue, which then
+// reads the socket at once instead of at its next turn.
+void bus_note_readable();
+bool bus_take_readable();
+
 // Takes <name>-<display>.lock in the directory ($DISPLAY, or "headless")
 // for the life of the process. False while another live process holds it;
 // the kernel lets go when the holder dies. With the bus off there is no

@@ -148,6 +148,16 @@ bool bus_receive(BusMessage* out) {
   }
 }
 
+static bool bus_readable = true;
+
+void bus_note_readable() { bus_readable = true; }
+
+bool bus_take_readable() {
+  bool r = bus_readable;
+  bus_readable = false;
+  return r;
+}
+
 bool bus_wait(uint32_t ms) {
   BusSocket& s = bus_socket();
   if (s.fd < 0) return false;
@@ -155,7 +165,9 @@ bool bus_wait(uint32_t ms) {
   int r;
   do r = poll(&p, 1, static_cast<int>(ms & 0x7FFFFFFF));
   while (r < 0 && errno == EINTR);
-  return r > 0 && (p.revents & POLLIN);
+  bool readable = r > 0 && (p.revents & POLLIN);
+  if (readable) bus_note_readable();
+  return readable;
 }
 
 }  // namespace plat

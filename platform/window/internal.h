@@ -13,6 +13,10 @@
 
 namespace plat::win {
 
+// Input pulls between two reads of the bus socket when no wait saw it
+// readable (the evaluator's pump pulls every 31 evaluations).
+constexpr uint32_t kBusPullInterval = 64;
+
 struct ClassRec {
   WndClass wc;
   uint16_t atom = 0;
@@ -131,6 +135,7 @@ struct State {
   uint32_t cursor_handle = 0;
   int cursor_shown_id = 0;
   uint32_t dblclk_ms = 500;
+  uint32_t bus_pulls = 0;  // input pulls since the bus socket was last read
   bool menu_key_tap = false;  // Alt went down and nothing else since: its release opens the menu
   struct {
     Hwnd hwnd = 0;

@@ -153,12 +153,18 @@ static uint32_t wait_timeout(Hwnd h, bool timers) {
 
 // Messages of ours that other programs posted to every top-level window
 // reach our top-level windows, never their children.
+// Reading the socket is a system call and the evaluator pulls input every
+// few microseconds, so between the waits that saw it readable the socket
+// is read at every kBusPullInterval-th pull only.
 void queue_take_bus() {
   if (!bus_is_open()) return;
   State& s = state();
+  if (!bus_take_readable() && ++s.bus_pulls % kBusPullInterval != 0) return;
   BusMessage b;
-  while (bus_receive(&b))
+  while (bus_receive(&b)) {
+    bus_note_readable();  // more may follow
     for (Hwnd t : s.tops) queue_push(Msg{t, b.message, b.wparam, static_cast<LParam>(b.lparam), now(), s.cursor});
+  }
 }
 
 static bool anything_pending() {

@@ -73,6 +73,7 @@ void window_system_reset() {
   s.cursor_handle = 0;
   s.cursor_shown_id = 0;
   s.dblclk_ms = 500;
+  s.bus_pulls = 0;
   s.menu_key_tap = false;
   s.last_click = {};
   s.caret = Caret{};

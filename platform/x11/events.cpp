@@ -191,6 +191,7 @@ bool X11Backend::wait_event(uint32_t timeout_ms) {
   pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {bus_fd(), POLLIN, 0}};
   int t = timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<uint32_t>(timeout_ms, 0x7FFFFFFF));
   int r = poll(p, p[1].fd >= 0 ? 2 : 1, t);
+  if (r > 0 && p[1].fd >= 0 && (p[1].revents & POLLIN)) bus_note_readable();
   if (r > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p[0].revents & POLLIN)) return false;
   return alive();
 }
