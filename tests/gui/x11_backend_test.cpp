@@ -29,6 +29,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "platform/x11/x11.h"
+#include "tests/gui/pump_until.h"
 #include "tests/gui/xvfb.h"
 // Xlib's macros (None, Bool, Status) last: they clash with the test framework.
 #include "platform/x11/x11_backend.h"
@@ -172,17 +173,10 @@ class x11_smoke : public ::testing::Test {
 
   // Runs the queue until `done` or the time is up; never hangs.
   bool pump_until(const std::function<bool()>& done, int ms = 3000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Msg m;
-      while (msg_peek(&m, 0, 0, 0, PM_REMOVE)) {
-        msg_translate(m);
-        msg_dispatch(m);
-      }
-      if (done()) return true;
-      window_backend().wait_event(10);
-    }
-    return done();
+    return pump_queue_until(done, ms, [](const Msg& m) {
+      msg_translate(m);
+      msg_dispatch(m);
+    });
   }
 
   // The pixel the server holds, as 0x00RRGGBB (0xFF000000 when unreadable).

@@ -12,6 +12,7 @@
 #include "platform/bus.h"
 
 #include "platform/x11/x11.h"
+#include "tests/gui/pump_until.h"
 #include "tests/gui/xvfb.h"
 #include "tests/zubw/input_fixture.h"
 // Xlib's macros last: they clash with names above.
@@ -110,20 +111,14 @@ class x11_zubw : public ::testing::Test {
 
   // The main loop's own steps, until `done` or the time is up.
   bool run_until(const std::function<bool()>& done, int ms = 5000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Msg m;
-      while (msg_peek(&m, 0, 0, 0, PM_REMOVE)) {
-        toplevel_catch([&] {
-          if (app_->ProcessAppMsg(m)) return;
-          msg_translate(m);
-          msg_dispatch(m);
-        });
-      }
-      if (done()) return true;
-      window_backend().wait_event(10);
-    }
-    return done();
+    return pump_queue_until(done, ms, [&](const Msg& m) {
+      toplevel_catch([&] {
+        Msg copy = m;
+        if (app_->ProcessAppMsg(copy)) return;
+        msg_translate(copy);
+        msg_dispatch(copy);
+      });
+    });
   }
 
   void key(::Window w, KeySym sym, unsigned state) {
