@@ -149,10 +149,20 @@ struct State {
   Surface desktop{1, 1};
 };
 
-State& state();
+// Inline: the evaluator's pump asks for the state and the backend a few
+// times on each of its polls.
+inline State& state() {
+  static State s;
+  return s;
+}
+Backend& backend_create_default();
+inline Backend& backend() {
+  State& s = state();
+  return s.backend ? *s.backend : backend_create_default();
+}
+// Live, not yet destroyed; nullptr otherwise.
+inline WindowRec* get(Hwnd h) { return state().windows.get(h); }
 ClassRec* class_find(const std::string& name);
-WindowRec* get(Hwnd h);  // live, not yet destroyed; nullptr otherwise
-Backend& backend();
 
 // Delivery (dispatch.cpp).
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
