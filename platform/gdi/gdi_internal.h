@@ -162,8 +162,7 @@ inline bool ctx_clip_contains(const Ctx& c, Point p) {
 // Records that drawing may change pixels in `r` (logical coordinates): the
 // window module shows the context's damage when it is released.
 inline void ctx_touch(const Ctx& c, Rect logical) {
-  Rect r = rect_intersect(rect_offset(logical, c.ox, c.oy), c.clip);
-  if (!r.empty()) c.dc->damage = rect_union(c.dc->damage, r);
+  ctx_each_clip(c, rect_offset(logical, c.ox, c.oy), [&](Rect r) { c.dc->damage = rect_union(c.dc->damage, r); });
 }
 Dc* dc_get(uint32_t dc);
 Surface* dc_target(const Dc& d);
