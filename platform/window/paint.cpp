@@ -265,12 +265,12 @@ static void move_pixels(Surface* fb, const Region& dst, int dx, int dy) {
 
 // Moves what is on the screen and answers the part (client coordinates)
 // that now shows the right pixels: what came from and went to the
-// window's own visible pixels. Children's pixels move too (they move with
-// them, or a scrolled part takes them along).
-static Region scroll_pixels(WindowRec* w, Rect area, Rect clip, int dx, int dy) {
+// window's own visible pixels. Children that move along take their pixels
+// with them; those that stay keep theirs when the window clips them.
+static Region scroll_pixels(WindowRec* w, Rect area, Rect clip, int dx, int dy, bool children_move) {
   if (!shown(w)) return {};
   Rect place = client_rect_in_surface(w);
-  Region vis = visible_region_in_surface(w, false, false);
+  Region vis = visible_region_in_surface(w, false, !children_move);
   Region dst = vis;
   region_intersect(&dst, rect_offset(area, place.left, place.top));
   region_offset(&dst, dx, dy);
@@ -379,7 +379,7 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
   Rect area = scroll ? rect_intersect(*scroll, client) : client;
   Rect cl = clip ? rect_intersect(*clip, client) : client;
   CaretOff caret(h);
-  Region good = scroll_pixels(w, area, cl, dx, dy);
+  Region good = scroll_pixels(w, area, cl, dx, dy, scroll == nullptr);
   // Pending damage travels with the pixels it belongs to.
   Rect moved = rect_offset(rect_intersect(w->update, area), dx, dy);
   if (!moved.empty()) window_invalidate(h, &moved, w->erase);

@@ -218,5 +218,38 @@ TEST_F(WinClip, ScrollingUnderASiblingMovesOnlyTheWindowsOwnPixels) {
   EXPECT_EQ(paints[b], 0);
 }
 
+TEST_F(WinClip, AParentClippingItsChildrenScrollsAroundOrWithThem) {
+  const struct {
+    const char* name;
+    bool whole;              // no scroll rectangle: the children move along
+    Point kid_at;            // where the child's pixels are after, in p
+    ColorRef where_kid_was;  // the child's bottom rows before
+  } cases[] = {
+      {"a part scrolled", false, {60, 60}, kBlue},
+      {"the whole, children too", true, {60, 40}, kRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p = top();
+    Hwnd mid = child(p, {10, 10, 210, 160}, 1, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    Hwnd kid = child(mid, {40, 40, 90, 90}, 2);
+    paint_with(mid, kRed);
+    paint_with(kid, kBlue);
+    window_invalidate(mid, nullptr, true);
+    window_invalidate(kid, nullptr, true);
+    headless_pump();
+    paints.clear();
+    Rect all = window_get_client_rect(mid);
+    ASSERT_TRUE(window_scroll(mid, 0, -20, c.whole ? nullptr : &all, nullptr));
+    EXPECT_EQ(at(p, c.kid_at), kBlue);  // before any paint
+    headless_pump();
+    EXPECT_EQ(at(p, c.kid_at), kBlue);
+    EXPECT_EQ(at(p, {60, 95}), c.where_kid_was);
+    EXPECT_EQ(at(p, {60, 30}), c.whole ? kBlue : kRed);  // above the child, from it or not
+    EXPECT_EQ(paints[kid], 0);
+    window_destroy(p);
+  }
+}
+
 }  // namespace
 }  // namespace wintest
