@@ -90,7 +90,9 @@ TEST_F(WinClip, DrawingIntoTheLowerLeavesTheUpperIfItClipsSiblings) {
     EXPECT_EQ(at(p, {119, 70}), kGreen);  // a's edge beside b
     EXPECT_EQ(at(p, kOverlap), c.overlap);
     EXPECT_EQ(at(p, {150, 150}), kBlue);
-    if (c.style == kSibling) ASSERT_TRUE(headless_snapshot(p, ::testing::TempDir() + "win_clip_siblings.png", true));
+    if (c.style == kSibling) {
+      ASSERT_TRUE(headless_snapshot(p, ::testing::TempDir() + "win_clip_siblings.png", true));
+    }
     window_destroy(p);
   }
 }
@@ -197,8 +199,9 @@ TEST_F(WinClip, AParentThatClipsChildrenDrawsAroundThem) {
     EXPECT_EQ(at(p, {80, 80}), c.under_child);
     EXPECT_EQ(at(p, {20, 20}), kGreen);
     EXPECT_EQ(at(p, {150, 80}), kGreen);  // a hidden child takes nothing away
-    if (c.style & WS_CLIPCHILDREN)
+    if (c.style & WS_CLIPCHILDREN) {
       ASSERT_TRUE(headless_snapshot(p, ::testing::TempDir() + "win_clip_children.png", true));
+    }
     window_destroy(hidden);
     window_destroy(p);
   }
