@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -324,5 +325,11 @@ int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned form
 bool png_write_surface(const Surface& s, const std::string& path);
 bool png_read_surface(const std::string& path, Surface* out);
 bool png_read_memory(const void* data, size_t size, Surface* out);
+// The size in the header only: nothing is decoded.
+bool png_size_memory(const void* data, size_t size, int* width, int* height);
+// Keeps transparency: mask white where alpha is below 128.
+bool png_read_memory_masked(const void* data, size_t size, Surface* image, Surface* mask);
+// An empty mask gives an opaque RGB file; otherwise RGBA, clear where the mask is white.
+bool png_encode(const Surface& image, const Surface& mask, std::vector<uint8_t>* out);
 
 }  // namespace plat

@@ -41,6 +41,8 @@ struct Font : ObjectBase {
 
 struct Bitmap : ObjectBase {
   Surface surface;
+  // A module's shared bitmap: many holders read it, so nothing draws on it.
+  bool read_only = false;
 };
 
 struct Icon : ObjectBase {
@@ -117,6 +119,7 @@ struct Ctx {
   int stride = 0;
   int ox = 0, oy = 0;
   Rect clip;
+  Rect read_clip;  // what reads see: the clip, also where drawing is refused
   int rop2 = R2_COPYPEN;
   // Pen.
   bool pen_null = true;

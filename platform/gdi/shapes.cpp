@@ -214,7 +214,7 @@ ColorRef gdi_get_pixel(uint32_t dc, int x, int y) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
   int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
-  if (!c.clip.contains({sx, sy})) return CLR_INVALID;
+  if (!c.read_clip.contains({sx, sy})) return CLR_INVALID;
   return color_from_pixel(c.pixels[static_cast<size_t>(sy) * c.stride + sx]);
 }
 
