@@ -249,14 +249,15 @@ uint32_t gdi_pen_create(int style, int width, ColorRef color);
 uint32_t gdi_brush_create_solid(ColorRef color);
 uint32_t gdi_font_create(const LogFont& lf);
 // Deletes a pen, brush, font, bitmap or icon; refuses a stale handle and an
-// object still selected into a context. Stock objects are left alone (true).
+// object still selected into a context. Stock objects, and the bitmaps and
+// icons a resource module shares, are left alone (true).
 bool gdi_object_delete(uint32_t obj);
 uint32_t gdi_stock_object(int which);
 int gdi_object_kind(uint32_t obj);
 bool gdi_pen_info(uint32_t pen, int* style, int* width, ColorRef* color);
 bool gdi_brush_color(uint32_t brush, ColorRef* color);  // false for a null brush
 bool gdi_font_info(uint32_t font, LogFont* out);
-// Live objects of one kind, stock objects not counted.
+// Live objects of one kind, stock objects and modules' shared ones not counted.
 int gdi_live_count(int kind);
 
 // ---- System colours with the defaults of that era.

@@ -21,17 +21,16 @@ namespace {
 uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t read_u32(const uint8_t* p) { return read_u16(p) | uint32_t{read_u16(p + 2)} << 16; }
 
-void write_u16(std::vector<uint8_t>* out, uint16_t v) {
-  out->push_back(v & 0xFF);
-  out->push_back(v >> 8);
+void write_le(std::vector<uint8_t>* out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-bool add_pictures(uint32_t module, const std::vector<ResPicture>& pictures) {
+// Other types are skipped; a picture that does not decode is left out.
+void add_pictures(uint32_t module, const std::vector<ResPicture>& pictures) {
   for (const ResPicture& p : pictures) {
     if (p.type == RES_TYPE_BITMAP) res_add_bitmap_png(module, p.id, p.png.data(), p.png.size());
     if (p.type == RES_TYPE_ICON) res_add_icon_png(module, p.id, p.png.data(), p.png.size());
   }
-  return true;
 }
 
 bool read_all(int fd, std::vector<uint8_t>* out) {
@@ -118,11 +117,9 @@ bool res_directory_read(const std::string& dir, std::vector<ResPicture>* out) {
 std::vector<uint8_t> res_packed_write(const std::vector<ResPicture>& pictures) {
   std::vector<uint8_t> out(kResPackedMagic, kResPackedMagic + sizeof kResPackedMagic);
   for (const ResPicture& p : pictures) {
-    write_u16(&out, p.type);
-    write_u16(&out, p.id);
-    uint32_t length = static_cast<uint32_t>(p.png.size());
-    write_u16(&out, length & 0xFFFF);
-    write_u16(&out, length >> 16);
+    write_le(&out, p.type, 2);
+    write_le(&out, p.id, 2);
+    write_le(&out, static_cast<uint32_t>(p.png.size()), 4);
     out.insert(out.end(), p.png.begin(), p.png.end());
   }
   return out;
@@ -130,7 +127,9 @@ std::vector<uint8_t> res_packed_write(const std::vector<ResPicture>& pictures) {
 
 bool res_module_add_packed(uint32_t module, const void* data, size_t size) {
   std::vector<ResPicture> pictures;
-  return res_module_valid(module) && res_packed_read(data, size, &pictures) && add_pictures(module, pictures);
+  if (!res_module_valid(module) || !res_packed_read(data, size, &pictures)) return false;
+  add_pictures(module, pictures);
+  return true;
 }
 
 // A library already loaded is shared, by the file's identity: not read again.
