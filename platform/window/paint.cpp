@@ -98,9 +98,10 @@ static WindowRec* find_dirty_in(Hwnd h, Hwnd filter) {
     if (!(w = get(h))) return nullptr;
     if (!w->update.empty() && (filter == 0 || filter == h)) return w;
   }
+  // Siblings back to front, so that overlapping ones stack as they should.
   std::vector<Hwnd> kids = w->children;
-  for (Hwnd c : kids)
-    if (WindowRec* found = find_dirty_in(c, filter)) return found;
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (WindowRec* found = find_dirty_in(*it, filter)) return found;
   return nullptr;
 }
 
@@ -188,7 +189,7 @@ static void update_tree(Hwnd h) {
   if ((w = get(h)) && !w->update.empty()) paint_now(w);
   if (!(w = get(h))) return;
   std::vector<Hwnd> kids = w->children;
-  for (Hwnd c : kids) update_tree(c);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) update_tree(*it);
 }
 
 // The parts of a that b does not cover (up to four rectangles).
