@@ -223,7 +223,7 @@ TEST_F(MdiTest, MinimisedChildIsAnIconInTheBottomRowAndADoubleClickRestoresIt) {
   EXPECT_EQ(in_client(a), cell);
   headless_pump();
   Surface s = headless_capture(client_, true);
-  ColorRef work = gdi_sys_color(COLOR_APPWORKSPACE);
+  uint32_t work = pixel_from_color(gdi_sys_color(COLOR_APPWORKSPACE));
   int ink = 0;
   for (int y = cell.top; y < cell.bottom; ++y)
     for (int x = cell.left; x < cell.right; ++x) ink += s.at(x, y) != work;
@@ -278,6 +278,35 @@ TEST_F(MdiTest, ScrollBarsShowWhileAChildReachesOutAndScrollingMovesIt) {
   EXPECT_LT(in_client(far).left, 500);
   window_move(far, 10, 10, 300, 100, true);
   EXPECT_EQ(window_get_client_rect(client_), (Rect{0, 0, 600, 400}));
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+TEST_F(MdiTest, AltMinusOpensTheActiveChildsSystemMenuOnItsBoxOrOnTheBar) {
+  make("A");
+  Hwnd b = make("B");
+  int16_t minus = key_scan('-');
+  ASSERT_GE(minus, 0);
+  unsigned mods = HEADLESS_ALT | ((minus >> 8) ? HEADLESS_SHIFT : 0);
+  std::vector<uint32_t> shown;
+  headless_set_modal_responder([&](Hwnd popup) {
+    shown.push_back(menu_popup_of(popup));
+    headless_key_press(VK_ESCAPE);
+    headless_key_press(VK_ESCAPE);  // out of the bar too
+  });
+  headless_key_press(static_cast<uint16_t>(minus & 0xFF), mods);
+  pump();
+  msg_send(client_, WM_MDIMAXIMIZE, b);
+  headless_key_press(static_cast<uint16_t>(minus & 0xFF), mods);
+  pump();
+  headless_set_modal_responder(nullptr);
+  uint32_t sys = window_get_system_menu(b, false);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{sys, sys}));
+  EXPECT_TRUE(window_is_zoomed(b));
 }
 
 }  // namespace
