@@ -158,6 +158,8 @@ class CWnd : public CCmdTarget {
   friend LResult wnd_proc(Hwnd, uint32_t, WParam, LParam);
   friend LResult wnd_subclass_proc(Hwnd, uint32_t, WParam, LParam);
   LResult Dispatch(uint32_t msg, WParam wp, LParam lp);
+  // Runs `make` with this object bound to the new window's first message.
+  bool CreateBound(const std::function<Hwnd()>& make);
   plat::WndProc old_proc_ = plat::window_def_proc;
   bool created_ = false;  // its window was made: PostNcDestroy will run
   struct Current {

@@ -104,12 +104,10 @@ LResult wnd_subclass_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   return w->Dispatch(msg, wp, lp);
 }
 
-bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwnd parent,
-                     uint32_t menu_or_id) {
+bool CWnd::CreateBound(const std::function<Hwnd()>& make) {
   wnd_register();
   g_creating = this;
-  Hwnd h = plat::window_create(kClass, title, style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, parent, menu_or_id);
+  Hwnd h = make();
   g_creating = nullptr;
   if (!h) {
     if (m_hWnd) bound().erase(m_hWnd);
@@ -119,20 +117,22 @@ bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwn
   return created_;
 }
 
+bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwnd parent,
+                     uint32_t menu_or_id) {
+  return CreateBound([&] {
+    return plat::window_create(kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                               menu_or_id);
+  });
+}
+
 bool CWnd::CreateMDIChild(Hwnd client, const std::string& title, const char* class_name) {
-  wnd_register();
   plat::MdiCreateStruct mcs;
   mcs.class_name = class_name;
   mcs.title = title.c_str();
-  g_creating = this;
-  Hwnd h = client ? static_cast<Hwnd>(plat::msg_send(client, plat::WM_MDICREATE, 0, reinterpret_cast<LParam>(&mcs))) : 0;
-  g_creating = nullptr;
-  if (!h) {
-    if (m_hWnd) bound().erase(m_hWnd);
-    m_hWnd = 0;
-  }
-  created_ = h != 0;
-  return created_;
+  return CreateBound([&]() -> Hwnd {
+    if (!client) return 0;
+    return static_cast<Hwnd>(plat::msg_send(client, plat::WM_MDICREATE, 0, reinterpret_cast<LParam>(&mcs)));
+  });
 }
 
 void CWnd::SubclassWindow(Hwnd h) {

@@ -120,8 +120,11 @@ void list_build(Client& c) {
   std::vector<Hwnd> v = list_children(c);
   for (size_t i = 0; i < v.size(); ++i) {
     unsigned flags = MF_STRING | (v[i] == c.active ? MF_CHECKED : MF_UNCHECKED);
-    menu_append(c.window_menu, flags, c.first_id + static_cast<uint32_t>(i),
-                "&" + std::to_string(i + 1) + " " + window_get_text(v[i]));
+    std::string label = "&";
+    label += std::to_string(i + 1);
+    label += ' ';
+    label += window_get_text(v[i]);
+    menu_append(c.window_menu, flags, c.first_id + static_cast<uint32_t>(i), label);
   }
   c.list_entries = static_cast<int>(v.size());
 }

@@ -9,7 +9,6 @@ namespace edtest {
 namespace {
 
 using plat::Rect;
-using CMDIChildWnd_ptr = ed::CMDIChildWnd*;
 
 class MdiTest : public EditorTest {
  protected:
@@ -130,8 +129,10 @@ TEST_F(MdiTest, WindowCommandsCascadeTileAndArrangeIcons) {
   // Cascading now keeps above the icon row.
   app_->RouteCommand(57650);
   Pump();
-  for (CMDIChildWnd_ptr w : Frame()->Area().Children())
-    if (w->m_hWnd != first) EXPECT_LE(InClient(w->m_hWnd).bottom, c.height() - plat::system_metric(plat::SM_CYICONSPACING));
+  int above_icons = c.height() - plat::system_metric(plat::SM_CYICONSPACING);
+  for (ed::CMDIChildWnd* w : Frame()->Area().Children()) {
+    if (w->m_hWnd != first) EXPECT_LE(InClient(w->m_hWnd).bottom, above_icons);
+  }
   Snapshot("minimised");
   plat::Point o = plat::window_client_to_screen(Client(), {0, 0});
   Rect cell = plat::mdi_icon_cell(0, c.width(), c.height());
