@@ -142,6 +142,21 @@ TEST_F(MdiTest, WindowCommandsCascadeTileAndArrangeIcons) {
   EXPECT_EQ(Active(), first);
 }
 
+TEST_F(MdiTest, AClickInTheViewBehindActivatesItsWindowAndFocusesTheView) {
+  ASSERT_TRUE(Start());
+  NewDocuments(1);
+  ed::CMDIChildWnd* back = Frame()->Area().Children().front();
+  ASSERT_EQ(back->GetDocument()->GetTitle(), "source1");
+  // source2 is placed one step down and right: source1's left edge shows.
+  plat::Rect r = plat::window_get_rect(back->GetActiveView()->m_hWnd);
+  plat::headless_click({r.left + 8, r.bottom - 30});
+  Pump();
+  EXPECT_EQ(Doc()->GetTitle(), "source1");
+  EXPECT_EQ(plat::window_get_focus(), back->GetActiveView()->m_hWnd);
+  EXPECT_EQ(Caption(), plat::ansi_from_utf8("Velmora éditeur - source1"));
+  EXPECT_EQ(plat::window_get_related(Client(), plat::GW_CHILD), back->m_hWnd);
+}
+
 TEST_F(MdiTest, TheWindowListNamesNineWithTheActiveCheckedAndAChoiceActivates) {
   ASSERT_TRUE(Start());
   NewDocuments(9);
