@@ -172,34 +172,12 @@ void on_scroll(Client& c, int bar, uint16_t code, int thumb) {
   if (code != SB_THUMBTRACK) recalc_scroll(c);
 }
 
-// ---- Painting: the background where no child lies, then the icons.
-
-// The parts of a that b does not cover.
-void subtract(Rect a, Rect b, std::vector<Rect>* out) {
-  Rect i = rect_intersect(a, b);
-  if (i.empty()) {
-    out->push_back(a);
-    return;
-  }
-  if (i.top > a.top) out->push_back({a.left, a.top, a.right, i.top});
-  if (i.bottom < a.bottom) out->push_back({a.left, i.bottom, a.right, a.bottom});
-  if (i.left > a.left) out->push_back({a.left, i.top, i.left, i.bottom});
-  if (i.right < a.right) out->push_back({i.right, i.top, a.right, i.bottom});
-}
+// ---- Painting: the background, then the icons (the context leaves out
+// the children that are not icons).
 
 void paint(Client& c) {
   PaintScope ps(c.self);
-  std::vector<Rect> open{ps.info().paint};
-  std::vector<Hwnd> shown_children;
-  for (Hwnd h : c.order)
-    if (window_is_visible(h) && !window_is_iconic(h)) shown_children.push_back(h);
-  for (Hwnd h : shown_children) {
-    std::vector<Rect> left;
-    for (Rect r : open) subtract(r, child_rect(c, h), &left);
-    open.swap(left);
-  }
-  uint32_t brush = gdi_sys_color_brush(COLOR_APPWORKSPACE);
-  for (Rect r : open) gdi_fill_rect(ps.dc(), r, brush);
+  gdi_fill_rect(ps.dc(), ps.info().paint, gdi_sys_color_brush(COLOR_APPWORKSPACE));
   for (Hwnd h : c.order) {
     if (!window_is_visible(h) || !window_is_iconic(h)) continue;
     Rect cell = child_rect(c, h);
@@ -207,20 +185,7 @@ void paint(Client& c) {
     WndClass wc;
     wclass_info(window_class_name(h), &wc);
     style_icon_cell(ps.dc(), cell, wc.icon, window_get_text(h), h == c.active);
-    // A window over the icon draws itself again on top.
-    for (Hwnd o : shown_children)
-      if (!rect_intersect(child_rect(c, o), cell).empty()) {
-        window_invalidate(o, nullptr, true);
-        window_redraw_frame(o);
-      }
   }
-}
-
-// Windows moved together are painted at once, back to front, so that
-// overlapping frames stack as they should.
-void paint_back_to_front(const Client& c) {
-  std::vector<Hwnd> z = z_order(c);
-  for (auto it = z.rbegin(); it != z.rend(); ++it) window_update(*it);
 }
 
 // ---- Making and losing children.
@@ -318,7 +283,6 @@ void cascade(Client& c) {
   std::vector<Rect> rects = mdi_cascade_layout(static_cast<int>(back_first.size()), a.cx, a.cy);
   for (size_t i = 0; i < rects.size(); ++i)
     window_set_pos(back_first[i], 0, rects[i].left, rects[i].top, rects[i].width(), rects[i].height(), kPlace);
-  paint_back_to_front(c);
   recalc_scroll(c);
 }
 
@@ -331,7 +295,6 @@ void tile(Client& c, WParam how) {
   std::vector<Rect> rects = mdi_tile_layout(static_cast<int>(front_first.size()), a.cx, a.cy, how);
   for (size_t i = 0; i < rects.size(); ++i)
     window_set_pos(front_first[i], 0, rects[i].left, rects[i].top, rects[i].width(), rects[i].height(), kPlace);
-  paint_back_to_front(c);
   recalc_scroll(c);
 }
 
