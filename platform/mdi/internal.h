@@ -41,6 +41,13 @@ void minimise(Client& c, Hwnd child);
 void child_text_changed(Client& c);
 // The frame's text, with " - [title]" of a maximised child.
 void compose_caption(Client& c);
+// The maximised child's boxes onto the frame's menu bar, and off again
+// (its system menu stays its own).
+void put_boxes(Client& c);
+void take_boxes(Client& c);
+// The window list, remade whenever a child, a title or the activation changes.
+void list_build(Client& c);
+void list_clear(Client& c);
 // The children the window list names: the first nine made, the active one
 // in the last place when it is not among them.
 std::vector<Hwnd> list_children(const Client& c);

@@ -106,7 +106,7 @@ LResult mdi_child_def_proc(Hwnd child, uint32_t msg, WParam wp, LParam lp) {
 
 bool mdi_translate_accel(Hwnd client, const Msg& m) {
   Client* c = client_of(client);
-  if (!c || !c->active || window_is_enabled(c->frame) == false) return false;
+  if (!c || !c->active || !window_is_enabled(c->frame)) return false;
   if (m.message == WM_SYSCHAR && m.wparam == '-' && (m.lparam & KEY_CONTEXT_ALT)) {
     // The child's system menu: on the frame's bar while it is maximised.
     if (c->maximised) msg_send(c->frame, WM_SYSCOMMAND, SC_KEYMENU, '-');
