@@ -9,6 +9,7 @@
 #include "editor/framework/filedialogs.h"
 #include "editor/framework/framework.h"
 #include "platform/gdi.h"
+#include "platform/mdi.h"
 
 namespace ed {
 namespace {
@@ -72,6 +73,7 @@ bool CWinApp::PumpMessage() {
   }
   Hwnd frame = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
   bool ours = frame && (m.hwnd == frame || plat::window_is_child(frame, m.hwnd));
+  if (ours && plat::mdi_translate_accel(m_pMainWnd->Area().Window(), m)) return true;
   if (ours && m_pMainWnd->Accelerators() && plat::accel_translate(frame, m_pMainWnd->Accelerators(), m))
     return true;
   plat::msg_translate(m);
