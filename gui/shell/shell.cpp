@@ -9,6 +9,7 @@
 #include "gui/input/inputwin.h"
 #include "gui/output/outputwin.h"
 #include "library/library.h"
+#include "platform/process.h"
 
 using namespace plat;
 
@@ -116,6 +117,7 @@ int shell_message_loop(EditApp* app) {
     Msg m;
     if (!msg_peek(&m)) {
       app->IdleAction();
+      process_reap();  // help viewers that have ended
       if (!shell_wait()) return 0;
       continue;
     }
