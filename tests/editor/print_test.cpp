@@ -163,8 +163,16 @@ class PrintTest : public EditorTest {
     // Any lp or lpr the machine has stays out of reach of these tests.
     empty_ = Path("empty");
     std::filesystem::create_directories(empty_);
+    // Commands run in the test's directory (an earlier test may have left
+    // the process in one that is gone).
+    std::error_code ec;
+    old_cwd_ = std::filesystem::current_path(ec);
+    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
+    std::error_code ec;
+    std::filesystem::current_path(old_cwd_.empty() ? "/" : old_cwd_, ec);
+    if (ec) std::filesystem::current_path("/");
     setenv("PATH", old_path_.c_str(), 1);
     ed::print_setup() = {};
     EditorTest::TearDown();
@@ -194,7 +202,7 @@ class PrintTest : public EditorTest {
     };
   }
 
-  std::string old_path_, bin_, empty_;
+  std::string old_path_, old_cwd_, bin_, empty_;
 };
 
 TEST_F(PrintTest, FakeLpGetsTheArgvAndThePostScript) {
@@ -251,8 +259,6 @@ TEST_F(PrintTest, WithoutACommandTheJobGoesToAFile) {
   std::filesystem::create_directories(Path("rel"));
   write_file(Path("rel/lp"), "#!/bin/sh\ntouch '" + Path("ran") + "'\n");
   chmod(Path("rel/lp").c_str(), 0755);
-  std::string cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
   setenv("PATH", ("rel::" + empty_).c_str(), 1);
   ASSERT_TRUE(Start());
   std::string text = "hello\r\n";
@@ -264,7 +270,6 @@ TEST_F(PrintTest, WithoutACommandTheJobGoesToAFile) {
   }));
   replies_.push_back(TypeName(Path("out")));
   Print();
-  std::filesystem::current_path(cwd);
   ASSERT_EQ(dialogs_.size(), 2u);
   EXPECT_EQ(read_file(Path("out.ps")), Expected(text, "source1"));
   EXPECT_FALSE(std::filesystem::exists(Path("ran")));
