@@ -218,6 +218,8 @@ TEST_F(PrintTest, FakeLpGetsTheArgvAndThePostScript) {
     EXPECT_FALSE(plat::window_is_enabled(plat::dialog_item(dlg, ed::IDC_PRINT_SELECTION)));
     EXPECT_TRUE(plat::window_is_enabled(plat::dialog_item(dlg, ed::IDC_PRINT_TO_FILE)));
     EXPECT_EQ(plat::dialog_get_item_text(dlg, ed::IDC_PRINT_COPIES), "1");
+    plat::window_update(dlg);
+    EXPECT_TRUE(plat::headless_snapshot(dlg, "/tmp/zubedit-print-dialog.png"));
   }));
   Key('P', plat::HEADLESS_CONTROL);
   ASSERT_EQ(dialogs_, std::vector<std::string>{"Print"});
@@ -339,6 +341,8 @@ TEST_F(PrintTest, PrintSetupChangesThePageForTheSession) {
     EXPECT_TRUE(plat::dialog_is_button_checked(dlg, ed::IDC_SETUP_A4));
     plat::dialog_check_radio(dlg, ed::IDC_SETUP_PORTRAIT, ed::IDC_SETUP_LANDSCAPE, ed::IDC_SETUP_LANDSCAPE);
     plat::dialog_check_radio(dlg, ed::IDC_SETUP_A4, ed::IDC_SETUP_LETTER, ed::IDC_SETUP_LETTER);
+    plat::window_update(dlg);
+    EXPECT_TRUE(plat::headless_snapshot(dlg, "/tmp/zubedit-print-setup.png"));
   }));
   app_->RouteCommand(ed::ID_FILE_PRINT_SETUP);
   Pump();
