@@ -276,6 +276,13 @@ TEST_F(PrintTest, WithoutACommandTheJobGoesToAFile) {
   EXPECT_EQ(read_file(Path("out.ps")), Expected(text, "source1"));
   EXPECT_FALSE(std::filesystem::exists(Path("ran")));
   EXPECT_TRUE(boxes_.empty());
+  // Over an existing file only once the user agrees.
+  Doc()->SetText("again");
+  replies_ = {Answer(plat::IDOK), TypeName(Path("out")), Answer(plat::IDYES)};
+  Print();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("already exists"), std::string::npos);
+  EXPECT_EQ(read_file(Path("out.ps")), Expected("again", "source1"));
 }
 
 TEST_F(PrintTest, DialogRefusesBadRangesAndCopiesAndPrintsTheRangeAsked) {
