@@ -29,6 +29,7 @@ CWinApp::CWinApp() {
   OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+  OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
   for (int i = 0; i < CRecentFileList::kSize; ++i) {
     OnCommand(static_cast<uint16_t>(ID_FILE_MRU_FILE1 + i), [this, i] { OpenRecent(i); });
     OnUpdate(static_cast<uint16_t>(ID_FILE_MRU_FILE1 + i), [this, i](CCmdUI& ui) {
@@ -85,6 +86,7 @@ void CWinApp::OnIdle() {}
 
 std::vector<CCmdTarget*> CWinApp::Route() const {
   std::vector<CCmdTarget*> route;
+  if (route_override_) return {route_override_};
   if (m_pMainWnd) {
     if (CMDIChildWnd* child = m_pMainWnd->MDIGetActive()) {
       if (CView* v = child->GetActiveView()) {

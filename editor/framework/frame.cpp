@@ -182,6 +182,7 @@ void CMDIFrameWnd::RecalcLayout() {
     plat::window_move(area_->Window(), 0, top, c.width(), std::max(0, bottom - top), true);
     area_->Resize();
   }
+  if (preview_) plat::window_move(preview_, 0, top, c.width(), std::max(0, bottom - top), true);
 }
 
 void CMDIFrameWnd::ActivateChild(CMDIChildWnd* child) {
@@ -265,7 +266,8 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
       return 0;
     case plat::WM_SIZE: RecalcLayout(); return 0;
     case plat::WM_SETFOCUS:
-      if (CView* v = GetActiveView()) plat::window_set_focus(v->m_hWnd);
+      if (preview_) plat::window_set_focus(preview_);
+      else if (CView* v = GetActiveView()) plat::window_set_focus(v->m_hWnd);
       return 0;
     case plat::WM_COMMAND:
       if (plat::lparam_lo(lp) == 0 && app && !app->RouteCommand(static_cast<uint16_t>(wp)))

@@ -31,6 +31,7 @@ class CMDIFrameWnd;
 class CDocTemplate;
 class CWinApp;
 class CDialog;
+struct CPrintInfo;
 LResult wnd_proc(Hwnd, uint32_t, WParam, LParam);
 LResult wnd_subclass_proc(Hwnd, uint32_t, WParam, LParam);
 LResult dialog_proc(Hwnd, uint32_t, WParam, LParam);
@@ -54,6 +55,9 @@ enum : uint16_t {
   ID_FILE_CLOSE = 57602,
   ID_FILE_SAVE = 57603,
   ID_FILE_SAVE_AS = 57604,
+  ID_FILE_PRINT_SETUP = 57606,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_PRINT_PREVIEW = 57608,
   ID_FILE_MRU_FILE1 = 57616,
   ID_EDIT_CLEAR = 57632,
   ID_EDIT_COPY = 57634,
@@ -326,6 +330,9 @@ class CMDIFrameWnd : public CFrameWnd {
   uint32_t Accelerators() const { return accel_; }
   // Menu `document_menu` while a view is active, else the frame's own.
   void UpdateFrameMenu();
+  // A window standing over the child area and the tool bar's place (the
+  // print preview), kept there by the layout; 0: none.
+  void SetPreviewWindow(Hwnd h) { preview_ = h; }
   void UpdateFrameTitle();
   void RecalcLayout();
   void ActivateChild(CMDIChildWnd* child);
@@ -355,6 +362,7 @@ class CMDIFrameWnd : public CFrameWnd {
   uint32_t accel_ = 0;
   int resource_ = 0;
   int menu_shown_ = 0;
+  Hwnd preview_ = 0;
 };
 
 // ---- Documents and views.
@@ -367,6 +375,13 @@ class CView : public CWnd {
   // Fills its frame's client area.
   virtual void Fit();
   void PostNcDestroy() override;
+  // Printing: the Print dialog (none for a preview; false stops), the
+  // pages, the end of the job.
+  virtual bool OnPreparePrinting(CPrintInfo*) { return false; }
+  virtual void OnBeginPrinting(CPrintInfo*) {}
+  virtual void OnEndPrinting(CPrintInfo*) {}
+  void OnFilePrint();
+  void OnFilePrintPreview();
 
  protected:
   CDocument* doc_ = nullptr;
@@ -398,6 +413,9 @@ class CEditView : public CView {
   static int TabWidth();
   void ApplyTabWidth();
   LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override;
+  bool OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CPrintInfo* info) override;
+  void OnEndPrinting(CPrintInfo* info) override;
 
  protected:
   uint32_t SelStart() const;
@@ -552,6 +570,7 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+  void OnFilePrintSetup();
   // Asks each document's save prompt; false when one was cancelled.
   bool SaveAllModified();
   void LoadStdProfileSettings();
@@ -564,6 +583,9 @@ class CWinApp : public CCmdTarget {
   std::vector<CCmdTarget*> Route() const;
   bool RouteCommand(uint16_t id);
   void UpdateCommand(CCmdUI& ui) const;
+  // While set, the route is that object alone (the print preview), so
+  // every other command is off.
+  void SetRouteOverride(CCmdTarget* only) { route_override_ = only; }
 
   CMDIFrameWnd* m_pMainWnd = nullptr;
   std::string m_lpCmdLine;
@@ -575,6 +597,7 @@ class CWinApp : public CCmdTarget {
   std::vector<std::unique_ptr<CDocTemplate>> templates_;
   std::unique_ptr<Profile> profile_;
   std::unique_ptr<CRecentFileList> recent_;
+  CCmdTarget* route_override_ = nullptr;
   bool quit_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "gui/input/inputwin.h"
 #include "gui/output/outputwin.h"
 #include "library/library.h"
+#include "platform/process.h"
 
 using namespace plat;
 
@@ -118,6 +119,7 @@ int shell_message_loop(EditApp* app) {
     Msg m;
     if (!msg_peek(&m)) {
       app->IdleAction();
+      process_reap();  // help viewers that have ended
       if (!shell_wait()) return 0;
       continue;
     }
