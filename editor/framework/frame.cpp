@@ -241,6 +241,7 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
     case plat::WM_CLOSE:
       if (app) app->OnAppExit();
       return 0;
+    case plat::WM_DROPFILES: OnDropFiles(static_cast<uint32_t>(wp)); return 0;
     case plat::WM_DESTROY: plat::msg_post_quit(0); return 0;
   }
   return CWnd::WindowProc(msg, wp, lp);

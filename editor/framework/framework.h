@@ -321,6 +321,8 @@ class CMDIFrameWnd : public CFrameWnd {
   // The prompt row of a command (its text before the first LF).
   static std::string Prompt(uint16_t id);
   int document_menu = 3;
+  // Files dropped on the frame: each opened (an open one activated).
+  void OnDropFiles(uint32_t drop);
   LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override;
   void PostNcDestroy() override;
 
