@@ -5,6 +5,7 @@
 
 #include "editor/framework/framework.h"
 #include "platform/edit.h"
+#include "platform/msgfilter.h"
 
 namespace ed {
 namespace {
@@ -74,6 +75,7 @@ void CMDIChildWnd::PostNcDestroy() {
 // ---- The main frame.
 
 CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_plain()) {
+  InitHelp();
   // Another view of the active document, in a frame of its own.
   OnCommand(ID_WINDOW_NEW, [this] {
     CView* v = GetActiveView();
@@ -94,6 +96,7 @@ CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_plain()) {
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
+  plat::msg_set_filter(nullptr);
   if (accel_) plat::accel_destroy(accel_);
 }
 
@@ -184,8 +187,10 @@ void CMDIFrameWnd::SetMessageText(const std::string& text) {
 void CMDIFrameWnd::SetIdleMessage() { SetMessageText(string_load(AFX_IDS_IDLEMESSAGE)); }
 
 void CMDIFrameWnd::OnMenuSelect(uint16_t item, uint16_t flags, uint32_t menu) {
+  menu_item_ = 0;
   if (flags == kMenuClosed && menu == 0) return SetIdleMessage();
   if (flags & (plat::MF_POPUP | plat::MF_SEPARATOR)) return SetMessageText("");
+  menu_item_ = item;
   if ((flags & plat::MF_SYSMENU) && item >= 0xF000)
     return SetMessageText(Prompt(static_cast<uint16_t>(AFX_IDS_SCFIRST + (item - 0xF000) / 16)));
   SetMessageText(Prompt(item));

@@ -100,11 +100,11 @@ TEST(HelpViewerArgs, TheFourFormsAndNothingElse) {
       {{"-c", "57601", "--", "z.hlp"}, true, HelpViewerArgs::kContext, "", "z.hlp", 57601},
       {{"-c", "0xE141", "--", "z.hlp"}, true, HelpViewerArgs::kContext, "", "z.hlp", 0xE141},
       {{"-u"}, true, HelpViewerArgs::kUsing, "", "", 0},
-      {{"-c", "abc", "--", "z.hlp"}, false},
-      {{"-k", "car", "z.hlp"}, false},
-      {{"-i", "z.hlp"}, false},
-      {{"-u", "z.hlp"}, false},
-      {{}, false},
+      {{"-c", "abc", "--", "z.hlp"}, false, HelpViewerArgs::kContents, "", "", 0},
+      {{"-k", "car", "z.hlp"}, false, HelpViewerArgs::kContents, "", "", 0},
+      {{"-i", "z.hlp"}, false, HelpViewerArgs::kContents, "", "", 0},
+      {{"-u", "z.hlp"}, false, HelpViewerArgs::kContents, "", "", 0},
+      {{}, false, HelpViewerArgs::kContents, "", "", 0},
   };
   for (const Case& c : cases) {
     HelpViewerArgs a;
