@@ -1,6 +1,7 @@
 // The editor's help: the commands of the Aide menu, F1 (inside an open menu
 // too), the Shift+F1 mode and the argument vectors the viewer gets (a
 // recorder script stands in for it).
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/help.h"
@@ -243,6 +244,29 @@ TEST_F(EditorTest, TheHelpFileHasATopicPerCommand) {
       EXPECT_TRUE(file.contexts.count(uint32_t(id))) << id;
     }
   EXPECT_FALSE(plat::helpfile_topics_of(file, plat::helpfile_keywords_from(file, "car")).empty());
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST_F(HelpTest, ViewersThatEndedAreReapedAtIdle) {
+  ASSERT_TRUE(Start());
+  Command(57666);
+  Recorded();
+  Command(57667);
+  Recorded();
+  // Only the idle work reaps here: WNOWAIT looks without reaping.
+  bool gone = false;
+  for (int i = 0; i < 400 && !gone; ++i) {
+    Pump();
+    siginfo_t info{};
+    gone = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+    if (!gone) usleep(5000);
+  }
+  EXPECT_TRUE(gone) << "no zombie left";
 }
 
 }  // namespace
