@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/x11/x11_backend.h"
+#include "tests/gui/x11_selection.h"
 
 namespace {
 
@@ -85,35 +86,13 @@ TEST_F(x11_desktop, AFileDroppedByAnotherClientOpens) {
   ::Window source = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(dpy_, atom("XdndSelection"), source, CurrentTime);
   auto message = [&](const char* type, long l1, long l2, long l3) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = frame_;
-    ev.xclient.message_type = atom(type);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(source);
-    ev.xclient.data.l[1] = l1;
-    ev.xclient.data.l[2] = l2;
-    ev.xclient.data.l[3] = l3;
-    XSendEvent(dpy_, frame_, False, NoEventMask, &ev);
-    XFlush(dpy_);
+    x11_xdnd_message(dpy_, source, frame_, type, l1, l2, l3);
   };
   // The drop's data, asked for through the selection.
   auto serve = [&] {
     XEvent ev;
-    while (XCheckTypedEvent(dpy_, SelectionRequest, &ev)) {
-      XSelectionRequestEvent& r = ev.xselectionrequest;
-      XChangeProperty(dpy_, r.requestor, r.property, r.target, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
-      XEvent n{};
-      n.xselection.type = SelectionNotify;
-      n.xselection.requestor = r.requestor;
-      n.xselection.selection = r.selection;
-      n.xselection.target = r.target;
-      n.xselection.property = r.property;
-      n.xselection.time = r.time;
-      XSendEvent(dpy_, r.requestor, False, NoEventMask, &n);
-      XFlush(dpy_);
-    }
+    while (XCheckTypedEvent(dpy_, SelectionRequest, &ev))
+      x11_answer_selection(dpy_, ev.xselectionrequest, [](Atom) { return true; }, list);
   };
   int rounds = 0;
   pump_until([&] { return ++rounds == 5; });  // the frame mapped and XdndAware
