@@ -41,7 +41,7 @@ void CMDIFrameWnd::OnHelp() { help_ask(plat::HELP_CONTEXT, GetActiveView() ? doc
 bool CMDIFrameWnd::HelpFilter(const plat::Msg& m, int code) {
   if (code != plat::MSGF_MENU || m.message != plat::WM_KEYDOWN || m.wparam != plat::VK_F1 || !menu_item_)
     return false;
-  if (!m_hWnd || plat::window_top_level(m.hwnd) != m_hWnd) return false;
+  if (!m_hWnd) return false;
   int id = menu_item_;
   plat::msg_post(m_hWnd, plat::WM_CANCELMODE, 0, 0);
   help_ask(plat::HELP_CONTEXT, id);

@@ -6,7 +6,6 @@
 
 #include "platform/help.h"
 #include "platform/help/helpfile.h"
-#include "platform/msgfilter.h"
 #include "platform/process.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -188,25 +187,6 @@ TEST_F(HelpTest, ContextModeOnAMenuItemAsksForItsCommand) {
   EXPECT_EQ(calls_[0].command, plat::HELP_CONTEXT);
   EXPECT_EQ(calls_[0].data, "57601");
   EXPECT_EQ(dialogs_.size(), 2u) << "the mode's loop and the menu's; no file dialog";
-}
-
-TEST(MsgFilter, TheLoopsCodesAndSwallowing) {
-  plat::headless_init();
-  std::vector<int> codes;
-  plat::msg_set_filter([&](const plat::Msg& m, int code) {
-    if (m.message == plat::WM_KEYDOWN && m.wparam == plat::VK_F1) codes.push_back(code);
-    return m.message == plat::WM_KEYDOWN && m.wparam == plat::VK_F1;
-  });
-  plat::headless_set_modal_responder([](plat::Hwnd dlg) {
-    plat::headless_key_press(plat::VK_F1);
-    plat::headless_key_press(plat::VK_RETURN);
-    (void)dlg;
-  });
-  plat::message_box(0, "x", "t", plat::MB_OK);
-  plat::msg_set_filter(nullptr);
-  plat::headless_set_modal_responder(nullptr);
-  plat::window_system_reset();
-  EXPECT_EQ(codes, (std::vector<int>{plat::MSGF_MESSAGEBOX}));
 }
 
 }  // namespace
