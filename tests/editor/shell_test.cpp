@@ -125,6 +125,10 @@ TEST_F(ShellTest, TheDesktopToolsAcceptTheFiles) {
   // The registration ran update-mime-database itself.
   std::string globs = read_file(data_ + "/mime/globs2");
   EXPECT_NE(globs.find(":text/x-zub:*.zub\n"), std::string::npos) << globs;
+  if (!plat::process_find("update-desktop-database").empty()) {
+    std::string cache = read_file(data_ + "/applications/mimeinfo.cache");
+    EXPECT_NE(cache.find("text/x-zub=velmora-zubedit.desktop;"), std::string::npos) << cache;
+  }
   plat::ProcessStatus st;
   pid_t pid = plat::process_spawn({plat::process_find("desktop-file-validate"), desktop_}, {},
                                   {plat::ProcessOutput::kCapture});
