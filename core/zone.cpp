@@ -97,12 +97,3 @@ Value object_copy(Value source) {
   return pending.v;
 }
 
-Value class_of(Value v) {
-  if (is_nil(v)) return interp.class_NilObject;
-  if (is_small(v)) return interp.class_Smallint;
-  switch (cell_type(v)) {
-    case kPair: return interp.class_List;
-    case kFloat: return interp.class_Float;
-    default: return Value{cell(v).w0};
-  }
-}

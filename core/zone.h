@@ -33,7 +33,16 @@ inline void slot_set(Value v, int k, Value x) {
 inline unsigned char* body_bytes(Value v) { return reinterpret_cast<unsigned char*>(body(v) + 2); }
 
 // The class of any value.
-Value class_of(Value v);
+// Inline: every checked native call asks it of its receiver.
+inline Value class_of(Value v) {
+  if (is_nil(v)) return interp.class_NilObject;
+  if (is_small(v)) return interp.class_Smallint;
+  switch (cell_type(v)) {
+    case kPair: return interp.class_List;
+    case kFloat: return interp.class_Float;
+    default: return Value{cell(v).w0};
+  }
+}
 
 // Words of the zone still free: limit - top.
 inline int64_t zone_free_words() { return static_cast<int64_t>(interp.zone_limit) - interp.zone_top; }

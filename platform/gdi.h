@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/region.h"
 #include "platform/surface.h"
 
 namespace plat {
@@ -207,6 +208,8 @@ struct TextMetrics {
 // A context drawing onto `target`, logical (0,0) at `origin` (surface
 // pixels), everything clipped to `clip` (surface pixels). Fresh default state.
 uint32_t gdi_dc_create_for_surface(Surface* target, Point origin, Rect clip);
+// The same with a clip of several rectangles (a window under its siblings).
+uint32_t gdi_dc_create_for_surface(Surface* target, Point origin, const Region& clip);
 // A memory context holding a 1x1 bitmap until a bitmap is selected into it.
 // `compatible_dc` may be 0.
 uint32_t gdi_dc_create_memory(uint32_t compatible_dc);
@@ -218,8 +221,13 @@ bool gdi_dc_delete(uint32_t dc);
 void gdi_dc_set_clip(uint32_t dc, Rect clip);
 // Narrows the current clip by a rectangle in logical coordinates.
 bool gdi_dc_intersect_clip(uint32_t dc, Rect logical);
-// The current clip in logical coordinates (empty for a bad handle).
+// The bounding box of the current clip in logical coordinates (empty for a
+// bad handle).
 Rect gdi_dc_clip_box(uint32_t dc);
+// The box of the surface pixels the context's drawing may have changed
+// since it was made (within the clip of each call): what a window context
+// gives the screen when it is released.
+Rect gdi_dc_damage(uint32_t dc);
 Point gdi_dc_origin(uint32_t dc);
 bool gdi_dc_set_origin(uint32_t dc, Point origin);
 // The surface a context draws on (for a memory context, its bitmap's).

@@ -81,12 +81,15 @@ bool gdi_bit_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx,
       sl = st = 0;
     }
   }
-  for (int row = d.top; row < d.bottom; ++row) {
-    uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride + d.left;
-    const uint32_t* in =
-        sp ? sp + static_cast<size_t>(st + row - d.top) * sstride + sl : nullptr;
-    rop3_span(out, in, d.width(), p, table);
-  }
+  ctx_touch(c, rect_offset(d, -c.ox, -c.oy));
+  ctx_each_clip(c, d, [&](Rect part) {
+    for (int row = part.top; row < part.bottom; ++row) {
+      uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride + part.left;
+      const uint32_t* in =
+          sp ? sp + static_cast<size_t>(st + row - d.top) * sstride + sl + (part.left - d.left) : nullptr;
+      rop3_span(out, in, part.width(), p, table);
+    }
+  });
   return true;
 }
 
@@ -125,13 +128,16 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
   std::vector<uint32_t> line(d.width());
   unsigned table = rop3_table(rop);
   uint32_t p = pattern_pixel(c);
-  for (int row = d.top; row < d.bottom; ++row) {
-    int srow = source_index(row - (y + c.oy), h, sh, flip_y, sy + s.oy, s.bounds.bottom);
-    const uint32_t* in = sp + static_cast<size_t>(srow) * s.stride;
-    for (int i = 0; i < d.width(); ++i) line[i] = in[cols[i]];
-    rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + d.left, line.data(), d.width(), p,
-              table);
-  }
+  ctx_touch(c, rect_offset(d, -c.ox, -c.oy));
+  ctx_each_clip(c, d, [&](Rect part) {
+    for (int row = part.top; row < part.bottom; ++row) {
+      int srow = source_index(row - (y + c.oy), h, sh, flip_y, sy + s.oy, s.bounds.bottom);
+      const uint32_t* in = sp + static_cast<size_t>(srow) * s.stride;
+      for (int i = part.left - d.left, k = 0; k < part.width(); ++i, ++k) line[k] = in[cols[i]];
+      rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + part.left, line.data(), part.width(), p,
+                table);
+    }
+  });
   return true;
 }
 
@@ -143,10 +149,13 @@ bool gdi_pat_blt(uint32_t dc, int x, int y, int w, int h, uint32_t rop) {
   x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
   if (w < 0) x += w, w = -w;
   if (h < 0) y += h, h = -h;
-  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
-  for (int row = d.top; row < d.bottom; ++row)
-    rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + d.left, nullptr, d.width(),
-              pattern_pixel(c), table);
+  Rect d{x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h};
+  ctx_touch(c, rect_offset(d, -c.ox, -c.oy));
+  ctx_each_clip(c, d, [&](Rect part) {
+    for (int row = part.top; row < part.bottom; ++row)
+      rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + part.left, nullptr, part.width(),
+                pattern_pixel(c), table);
+  });
   return true;
 }
 
@@ -156,16 +165,19 @@ bool gdi_draw_icon(uint32_t dc, int x, int y, uint32_t icon) {
   if (!ctx_resolve(dc, &c) || !ic) return false;
   int w = ic->image.width, h = ic->image.height;
   x = coord_clamp(x), y = coord_clamp(y);
-  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
-  for (int row = d.top; row < d.bottom; ++row) {
-    uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride;
-    const uint32_t* img = ic->image.row(row - (y + c.oy));
-    const uint32_t* msk = ic->mask.row(row - (y + c.oy));
-    for (int col = d.left; col < d.right; ++col) {
-      int i = col - (x + c.ox);
-      out[col] = (out[col] & msk[i]) ^ img[i];
+  Rect d{x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h};
+  ctx_touch(c, rect_offset(d, -c.ox, -c.oy));
+  ctx_each_clip(c, d, [&](Rect part) {
+    for (int row = part.top; row < part.bottom; ++row) {
+      uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride;
+      const uint32_t* img = ic->image.row(row - (y + c.oy));
+      const uint32_t* msk = ic->mask.row(row - (y + c.oy));
+      for (int col = part.left; col < part.right; ++col) {
+        int i = col - (x + c.ox);
+        out[col] = (out[col] & msk[i]) ^ img[i];
+      }
     }
-  }
+  });
   return true;
 }
 

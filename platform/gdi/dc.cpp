@@ -59,7 +59,13 @@ bool ctx_resolve(uint32_t dc, Ctx* c) {
   c->stride = s->width;
   c->ox = d->origin.x;
   c->oy = d->origin.y;
-  c->clip = rect_intersect(d->clip, s->bounds());
+  c->clip = rect_intersect(d->clip.box, s->bounds());
+  c->parts = nullptr;
+  c->part_count = 0;
+  if (!region_is_rect(d->clip)) {
+    c->parts = d->clip.more.data();
+    c->part_count = static_cast<int>(d->clip.more.size());
+  }
   c->rop2 = d->rop2;
   Pen* pen = t.pens.get(d->pen);
   c->pen_null = !pen || pen->style == PS_NULL;
@@ -82,11 +88,16 @@ bool ctx_resolve(uint32_t dc, Ctx* c) {
 using namespace gdi;
 
 uint32_t gdi_dc_create_for_surface(Surface* target, Point origin, Rect clip) {
+  return gdi_dc_create_for_surface(target, origin, Region(rect_clamp(clip)));
+}
+
+uint32_t gdi_dc_create_for_surface(Surface* target, Point origin, const Region& clip) {
   if (!target) return 0;
   auto d = std::make_unique<Dc>();
   d->target = target;
   d->origin = point_clamp(origin);
-  d->base_clip = rect_clamp(clip);
+  d->base_clip = clip;
+  region_intersect(&d->base_clip, rect_clamp(clip.box));
   d->clip = d->base_clip;
   return new_dc(std::move(d));
 }
@@ -95,7 +106,7 @@ uint32_t gdi_dc_create_memory(uint32_t compatible_dc) {
   if (compatible_dc && !dc_get(compatible_dc)) return 0;
   auto d = std::make_unique<Dc>();
   d->memory = true;
-  d->base_clip = d->clip = {0, 0, 1, 1};
+  d->base_clip = d->clip = Region({0, 0, 1, 1});
   return new_dc(std::move(d));
 }
 
@@ -110,22 +121,33 @@ bool gdi_dc_delete(uint32_t dc) {
 }
 
 void gdi_dc_set_clip(uint32_t dc, Rect clip) {
-  if (Dc* d = dc_get(dc)) d->clip = rect_intersect(d->base_clip, rect_clamp(clip));
+  Dc* d = dc_get(dc);
+  if (!d) return;
+  d->clip = d->base_clip;
+  region_intersect(&d->clip, rect_clamp(clip));
 }
 
 bool gdi_dc_intersect_clip(uint32_t dc, Rect logical) {
   Dc* d = dc_get(dc);
   if (!d) return false;
-  d->clip = rect_intersect(d->clip, rect_offset(rect_clamp(logical), d->origin.x, d->origin.y));
+  region_intersect(&d->clip, rect_offset(rect_clamp(logical), d->origin.x, d->origin.y));
   return true;
 }
 
+// The box of the parts inside the surface, which may have shrunk since.
 Rect gdi_dc_clip_box(uint32_t dc) {
   Dc* d = dc_get(dc);
   if (!d) return {};
   Surface* s = dc_target(*d);
-  Rect c = s ? rect_intersect(d->clip, s->bounds()) : Rect{};
-  return c.empty() ? Rect{} : rect_offset(c, -d->origin.x, -d->origin.y);
+  if (!s) return {};
+  Region g = d->clip;
+  region_intersect(&g, s->bounds());
+  return region_empty(g) ? Rect{} : rect_offset(g.box, -d->origin.x, -d->origin.y);
+}
+
+Rect gdi_dc_damage(uint32_t dc) {
+  Dc* d = dc_get(dc);
+  return d ? d->damage : Rect{};
 }
 
 Point gdi_dc_origin(uint32_t dc) {
@@ -155,7 +177,7 @@ uint32_t gdi_select_object(uint32_t dc, uint32_t obj) {
     Bitmap* b = tables().bitmaps.get(obj);
     // A bitmap can be in one memory context at a time.
     if (b->selected > 0 && obj != *slot && !b->stock) return 0;
-    d->base_clip = d->clip = b->surface.bounds();
+    d->base_clip = d->clip = Region(b->surface.bounds());
   }
   uint32_t old = *slot;
   hold(obj);

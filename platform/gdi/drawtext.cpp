@@ -123,6 +123,8 @@ void draw_line(const Ctx& c, const Layout& l, const Line& line, int x, int top, 
   u.clip = rect_intersect(c.clip, clip);
   int ux = x + line_width(l, s, static_cast<size_t>(line.mnemonic));
   int uw = f.glyph(static_cast<unsigned char>(s[line.mnemonic])).advance;
+  int uy = top + f.ascent + f.underline_pos;
+  ctx_touch(u, {ux, uy, ux + uw, uy + 1});
   span(u, top + f.ascent + f.underline_pos, ux, ux + uw, c.text_pixel, R2_COPYPEN);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/handles.h"
+#include "platform/region.h"
 
 namespace plat::gdi {
 
@@ -51,8 +52,9 @@ struct Dc {
   Surface* target = nullptr;  // window surface; memory contexts use `bitmap`
   bool memory = false;
   Point origin;     // logical (0,0) in surface pixels
-  Rect base_clip;   // surface pixels, as created
-  Rect clip;        // surface pixels, base_clip narrowed
+  Region base_clip;  // surface pixels, as created
+  Region clip;       // surface pixels, base_clip narrowed
+  Rect damage;       // surface pixels drawn on so far (a box)
   uint32_t pen = 0, brush = 0, font = 0, bitmap = 0;
   ColorRef text_color = 0;
   ColorRef bk_color = 0x00FFFFFF;
@@ -111,12 +113,17 @@ Font* font_get(uint32_t h);
 // The state one primitive needs, resolved from a context once per call.
 // Coordinates given to the rasteriser are logical; `ox`, `oy` turn them into
 // surface pixels, and `clip` (surface pixels) is already inside the surface.
+// A clip of several rectangles lists them in `parts`: a pixel is drawn when
+// it is inside `clip` (their box, perhaps narrowed) and one of them. The
+// one-rectangle clip has no parts, so the common case tests nothing more.
 struct Ctx {
   Dc* dc = nullptr;
   uint32_t* pixels = nullptr;
   int stride = 0;
   int ox = 0, oy = 0;
   Rect clip;
+  const Rect* parts = nullptr;
+  int part_count = 0;
   int rop2 = R2_COPYPEN;
   // Pen.
   bool pen_null = true;
@@ -133,6 +140,30 @@ struct Ctx {
 };
 // False for a bad handle (nothing to draw on).
 bool ctx_resolve(uint32_t dc, Ctx* out);
+
+// Calls f(rect) for each part of the clip within `r` (surface pixels).
+template <typename F>
+void ctx_each_clip(const Ctx& c, Rect r, F&& f) {
+  r = rect_intersect(r, c.clip);
+  if (r.empty()) return;
+  if (!c.parts) return f(r);
+  for (int i = 0; i < c.part_count; ++i)
+    if (Rect p = rect_intersect(r, c.parts[i]); !p.empty()) f(p);
+}
+
+inline bool ctx_clip_contains(const Ctx& c, Point p) {
+  if (!c.clip.contains(p)) return false;
+  if (!c.parts) return true;
+  for (int i = 0; i < c.part_count; ++i)
+    if (c.parts[i].contains(p)) return true;
+  return false;
+}
+
+// Records that drawing may change pixels in `r` (logical coordinates): the
+// window module shows the context's damage when it is released.
+inline void ctx_touch(const Ctx& c, Rect logical) {
+  ctx_each_clip(c, rect_offset(logical, c.ox, c.oy), [&](Rect r) { c.dc->damage = rect_union(c.dc->damage, r); });
+}
 Dc* dc_get(uint32_t dc);
 Surface* dc_target(const Dc& d);
 

@@ -18,8 +18,12 @@ struct Crossing {
 int pixel_start(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
 void fill_polygon(const Ctx& c, const Point* pts, int n, bool winding) {
-  int ymin = pts[0].y, ymax = pts[0].y;
-  for (int i = 1; i < n; ++i) ymin = std::min(ymin, pts[i].y), ymax = std::max(ymax, pts[i].y);
+  int ymin = pts[0].y, ymax = pts[0].y, xmin = pts[0].x, xmax = pts[0].x;
+  for (int i = 1; i < n; ++i) {
+    ymin = std::min(ymin, pts[i].y), ymax = std::max(ymax, pts[i].y);
+    xmin = std::min(xmin, pts[i].x), xmax = std::max(xmax, pts[i].x);
+  }
+  ctx_touch(c, {xmin - 1, ymin - 1, xmax + 1, ymax + 1});
   ymin = std::max(ymin, c.clip.top - c.oy);
   ymax = std::min(ymax, c.clip.bottom - c.oy);
   static std::vector<Crossing> xs;

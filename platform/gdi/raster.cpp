@@ -170,8 +170,21 @@ int ellipse_half(int w, int h, int i) {
 
 }  // namespace
 
+void span_parts(const Ctx& c, int y, int x0, int x1, uint32_t p, int rop2) {
+  uint32_t* row = c.pixels + static_cast<size_t>(y) * c.stride;
+  for (int i = 0; i < c.part_count; ++i) {
+    const Rect& r = c.parts[i];
+    if (y < r.top || y >= r.bottom) continue;
+    int a = std::max(x0, r.left), b = std::min(x1, r.right);
+    if (a < b) rop2_span(row + a, b - a, p, rop2);
+  }
+}
+
 void raster_line(Ctx& c, Point a, Point b) {
   if (c.pen_null) return;
+  int grow = c.pen_width + 1;
+  ctx_touch(c, {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow, std::max(a.x, b.x) + grow,
+                std::max(a.y, b.y) + grow});
   if (c.pen_width > 1) wide_line(c, a, b);
   else thin_line(c, a, b);
 }

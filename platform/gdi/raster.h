@@ -9,19 +9,26 @@
 
 namespace plat::gdi {
 
+// Surface pixels x0..x1-1 of row y, already inside c.clip, through the
+// parts of a clip of several rectangles.
+void span_parts(const Ctx& c, int y, int x0, int x1, uint32_t p, int rop2);
+
 // Paints logical pixels x0..x1-1 of row y with colour p under rop2.
 inline void span(const Ctx& c, int y, int x0, int x1, uint32_t p, int rop2) {
   y += c.oy;
   if (y < c.clip.top || y >= c.clip.bottom) return;
   x0 = std::max(x0 + c.ox, c.clip.left);
   x1 = std::min(x1 + c.ox, c.clip.right);
-  if (x0 < x1) rop2_span(c.pixels + static_cast<size_t>(y) * c.stride + x0, x1 - x0, p, rop2);
+  if (x0 >= x1) return;
+  if (c.parts) [[unlikely]] return span_parts(c, y, x0, x1, p, rop2);
+  rop2_span(c.pixels + static_cast<size_t>(y) * c.stride + x0, x1 - x0, p, rop2);
 }
 
 inline void plot(const Ctx& c, int x, int y, uint32_t p, int rop2) {
   x += c.ox;
   y += c.oy;
   if (x < c.clip.left || x >= c.clip.right || y < c.clip.top || y >= c.clip.bottom) return;
+  if (c.parts) [[unlikely]] return span_parts(c, y, x, x + 1, p, rop2);
   uint32_t& d = c.pixels[static_cast<size_t>(y) * c.stride + x];
   d = rop2 == R2_COPYPEN ? p : rop2_apply(p, d, rop2);
 }

@@ -15,6 +15,7 @@ bool brush_pixel(uint32_t brush, uint32_t* out) {
 
 // Only the rows inside the clip are walked.
 void fill(const Ctx& c, Rect r, uint32_t p, int rop2) {
+  ctx_touch(c, r);
   int top = std::max(r.top, c.clip.top - c.oy), bottom = std::min(r.bottom, c.clip.bottom - c.oy);
   for (int y = top; y < bottom; ++y) span(c, y, r.left, r.right, p, rop2);
 }
@@ -60,6 +61,7 @@ bool gdi_draw_focus_rect(uint32_t dc, Rect r) {
   if (!ctx_resolve(dc, &c)) return false;
   r = rect_clamp(r);
   if (r.empty()) return true;
+  ctx_touch(c, r);
   // Every other pixel of the screen grid, so the dots line up across frames.
   auto dot = [&](int x, int y) {
     if (((x + c.ox + y + c.oy) & 1) == 0) plot(c, x, y, 0, R2_NOT);

@@ -37,6 +37,7 @@ bool styled(const Ctx& c) {
 // A dashed rectangle: the interior, then the frame as one closed path so the
 // pattern runs round it and every frame pixel is painted once.
 void styled_rectangle(Ctx& c, Rect r) {
+  ctx_touch(c, r);
   if (!c.brush_null && r.width() > 2 && r.height() > 2)
     for (int y = r.top + 1; y < r.bottom - 1; ++y)
       span(c, y, r.left + 1, r.right - 1, c.brush_pixel, c.rop2);
@@ -57,6 +58,7 @@ bool round_figure(uint32_t dc, Rect r, int cw, int ch, bool ellipse) {
   Rect box = figure_box(c, r);
   if (box.empty()) return true;
   if (ellipse) cw = box.width(), ch = box.height();
+  ctx_touch(c, box);
   RowBand& rows = scratch_rows();
   raster_round_rows(c, box, cw, ch, &rows);
   raster_shape(c, box.top, rows, true, true);
@@ -81,6 +83,7 @@ bool arc_figure(uint32_t dc, Rect r, Point start, Point end, ArcKind kind) {
   end = point_clamp(end);
   Rect box = figure_box(c, r);
   if (box.width() < 1 || box.height() < 1) return true;
+  ctx_touch(c, box);
   ArcFilter sector;
   sector.cx2 = r.left + r.right - 1;
   sector.cy2 = r.top + r.bottom - 1;
@@ -177,6 +180,7 @@ bool gdi_rectangle(uint32_t dc, Rect r) {
   }
   Rect box = figure_box(c, r);
   if (box.empty()) return true;
+  ctx_touch(c, box);
   RowBand& rows = scratch_rows();
   raster_round_rows(c, box, 0, 0, &rows);
   raster_shape(c, box.top, rows, true, true);
@@ -205,7 +209,8 @@ ColorRef gdi_set_pixel(uint32_t dc, int x, int y, ColorRef color) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
   int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
-  if (!c.clip.contains({sx, sy})) return CLR_INVALID;
+  if (!ctx_clip_contains(c, {sx, sy})) return CLR_INVALID;
+  ctx_touch(c, {sx - c.ox, sy - c.oy, sx - c.ox + 1, sy - c.oy + 1});
   c.pixels[static_cast<size_t>(sy) * c.stride + sx] = pixel_from_color(color);
   return color & 0x00FFFFFF;
 }
@@ -214,7 +219,7 @@ ColorRef gdi_get_pixel(uint32_t dc, int x, int y) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
   int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
-  if (!c.clip.contains({sx, sy})) return CLR_INVALID;
+  if (!ctx_clip_contains(c, {sx, sy})) return CLR_INVALID;
   return color_from_pixel(c.pixels[static_cast<size_t>(sy) * c.stride + sx]);
 }
 

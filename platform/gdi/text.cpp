@@ -20,6 +20,7 @@ void text_run(const Ctx& c0, RealFont& f, int x, int top, const char* text, int 
   if (c.clip.empty() || len <= 0) return;
   x = coord_clamp(x), top = coord_clamp(top);
   int width = text_width(f, text, len);
+  ctx_touch(c, {x, top, x + width, top + f.height});
   if (c.opaque)
     for (int y = top; y < top + f.height; ++y) span(c, y, x, x + width, c.bk_pixel, R2_COPYPEN);
   int baseline = top + f.ascent;
@@ -28,15 +29,21 @@ void text_run(const Ctx& c0, RealFont& f, int x, int top, const char* text, int 
     const Glyph& g = f.glyph(static_cast<unsigned char>(text[i]));
     int gx = pen + g.left + c.ox, gy = baseline - g.top + c.oy;
     pen += g.advance;
-    int y0 = std::max(gy, c.clip.top), y1 = std::min(gy + g.height, c.clip.bottom);
-    int x0 = std::max(gx, c.clip.left), x1 = std::min(gx + g.width, c.clip.right);
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* ink = g.ink.data() + static_cast<size_t>(y - gy) * g.width;
-      uint32_t* out = c.pixels + static_cast<size_t>(y) * c.stride;
-      for (int px = x0; px < x1; ++px)
-        if (ink[px - gx]) out[px] = c.text_pixel;
-    }
+    Rect cell{gx, gy, gx + g.width, gy + g.height};
+    // Glyphs may reach past the cell (italics, overhangs).
+    if (gx < x + c.ox || gy < top + c.oy || cell.right > x + c.ox + width || cell.bottom > top + c.oy + f.height)
+      ctx_touch(c, rect_offset(cell, -c.ox, -c.oy));
+    ctx_each_clip(c, cell, [&](Rect d) {
+      for (int y = d.top; y < d.bottom; ++y) {
+        const uint8_t* ink = g.ink.data() + static_cast<size_t>(y - gy) * g.width;
+        uint32_t* out = c.pixels + static_cast<size_t>(y) * c.stride;
+        for (int px = d.left; px < d.right; ++px)
+          if (ink[px - gx]) out[px] = c.text_pixel;
+      }
+    });
   }
+  if (f.underline || f.strike_out)
+    ctx_touch(c, {x, baseline - f.ppem, x + width, baseline + f.underline_pos + f.underline_thick});
   if (f.underline)
     for (int k = 0; k < f.underline_thick; ++k)
       span(c, baseline + f.underline_pos + k, x, x + width, c.text_pixel, R2_COPYPEN);

@@ -117,6 +117,37 @@ Rect visible_frame_in_surface(const WindowRec* w) {
   return clip_by_ancestors(w, frame_rect_in_surface(w));
 }
 
+bool covers(const WindowRec* w) { return (w->style & WS_VISIBLE) && !w->iconic; }
+
+// Takes away the frames of the windows of `list` before `upto` (all of them
+// when it is not there), whose parent's client is at `origin` in the surface.
+static void subtract_frames(Region* g, const std::vector<Hwnd>& list, Hwnd upto, Point origin) {
+  for (Hwnd h : list) {
+    if (h == upto || region_empty(*g)) return;
+    const WindowRec* s = get(h);
+    if (s && covers(s)) region_subtract(g, rect_offset(s->rect, origin.x, origin.y));
+  }
+}
+
+Region visible_region_in_surface(const WindowRec* w, bool whole, bool clip_children) {
+  Region g(whole ? visible_frame_in_surface(w) : visible_client_in_surface(w));
+  if (region_empty(g)) return g;
+  for (const WindowRec* a = w; a->parent && !region_empty(g);) {
+    const WindowRec* p = get(a->parent);
+    if (!p) break;
+    if (a->style & WS_CLIPSIBLINGS) {
+      Rect pc = client_rect_in_surface(p);
+      subtract_frames(&g, p->children, a->self, {pc.left, pc.top});
+    }
+    a = p;
+  }
+  if (clip_children && (w->style & WS_CLIPCHILDREN)) {
+    Rect c = client_rect_in_surface(w);
+    subtract_frames(&g, w->children, 0, {c.left, c.top});
+  }
+  return g;
+}
+
 void send_minmax(WindowRec* w, MinMaxInfo* mmi) {
   Rect scr = backend().screen();
   int b = frame_border(w->style, w->exstyle);

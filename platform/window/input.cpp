@@ -285,6 +285,7 @@ using namespace win;
 // our windows (which ends a menu) and a drag past the edge still reach us.
 static void sync_pointer_grab() {
   State& s = state();
+  if (!s.capture && !s.implicit_capture && !s.pointer_grabbed) return;
   bool want = get(s.capture) || get(s.implicit_capture);
   if (want == s.pointer_grabbed) return;
   s.pointer_grabbed = want;

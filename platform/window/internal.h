@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "platform/region.h"
 #include "platform/window.h"
 #include "platform/window/backend.h"
 
@@ -97,7 +98,6 @@ struct DcRecord {
   uint32_t dc = 0;
   Hwnd hwnd = 0;
   Hwnd top = 0;
-  Rect area;  // what it may touch, framebuffer coordinates
 };
 
 struct Deferred {
@@ -149,10 +149,20 @@ struct State {
   Surface desktop{1, 1};
 };
 
-State& state();
+// Inline: the evaluator's pump asks for the state and the backend a few
+// times on each of its polls.
+inline State& state() {
+  static State s;
+  return s;
+}
+Backend& backend_create_default();
+inline Backend& backend() {
+  State& s = state();
+  return s.backend ? *s.backend : backend_create_default();
+}
+// Live, not yet destroyed; nullptr otherwise.
+inline WindowRec* get(Hwnd h) { return state().windows.get(h); }
 ClassRec* class_find(const std::string& name);
-WindowRec* get(Hwnd h);  // live, not yet destroyed; nullptr otherwise
-Backend& backend();
 
 // Delivery (dispatch.cpp).
 LResult deliver(WindowRec* w, uint32_t msg, WParam wp, LParam lp, bool sent);
@@ -209,6 +219,13 @@ Rect frame_rect_in_surface(const WindowRec* w);   // the frame, framebuffer coor
 Rect client_rect_in_surface(const WindowRec* w);  // the client area, framebuffer coordinates
 Rect visible_client_in_surface(const WindowRec* w);  // clipped by the ancestors; empty when hidden
 Rect visible_frame_in_surface(const WindowRec* w);
+// What a context of the window may draw on: the client (or the whole
+// frame), less the siblings above it and above each ancestor that clips
+// its siblings, and less its children when it clips them.
+Region visible_region_in_surface(const WindowRec* w, bool whole, bool clip_children = true);
+// Whether a child hides what is under it: visible, and not minimised (the
+// parent draws the icon of a minimised one).
+bool covers(const WindowRec* w);
 WindowRec* top_of(WindowRec* w);
 bool shown(const WindowRec* w);
 bool within(const WindowRec* ancestor, Hwnd h);  // h is the ancestor or below it  // it and its ancestors visible, none minimised
@@ -223,6 +240,16 @@ void configure_surface(WindowRec* w);
 // The whole window and everything in it needs painting (frames included).
 void invalidate_tree(WindowRec* w);
 void invalidate_frame(WindowRec* w);
+// Everything w shows inside r (its parent's client coordinates): frame,
+// client and all visible descendants, whatever their clipping styles.
+void invalidate_under(WindowRec* w, Rect r);
+// A child stopped covering `old` (its frame there) except what it covers at
+// `now` (empty once hidden or gone): the parent and the siblings under it
+// paint that again.
+void paint_uncover(WindowRec* w, Rect old, Rect now);
+// The child's place among its siblings changed from `before`: each window
+// that came out from under another paints what the other hid of it.
+void paint_restack(WindowRec* w, const std::vector<Hwnd>& before);
 void paint_forget_window(WindowRec* w);
 WindowRec* paint_find_dirty(Hwnd filter);
 void paint_release_all_dcs(WindowRec* w);

@@ -63,6 +63,49 @@ static void invalidate_in(WindowRec* w, Rect r, bool erase) {
   if (!(w->style & WS_CLIPCHILDREN)) invalidate_children(w, r, erase);
 }
 
+void invalidate_under(WindowRec* w, Rect r) {
+  if (!covers(w)) return;
+  Rect in = rect_intersect(r, w->rect);
+  if (in.empty()) return;
+  Rect cl = rect_intersect(in, w->client);
+  if (!(cl == in)) invalidate_frame(w);
+  if (cl.empty()) return;
+  cl = rect_offset(cl, -w->client.left, -w->client.top);
+  add_update(w, cl, true);
+  for (Hwnd c : w->children)
+    if (WindowRec* cw = get(c)) invalidate_under(cw, cl);
+}
+
+void paint_uncover(WindowRec* w, Rect old, Rect now) {
+  WindowRec* p = get(w->parent);
+  if (!p || !shown(p)) return;
+  window_invalidate(p->self, &old, true);
+  Region gone(old);
+  region_subtract(&gone, now);
+  for (const Rect& r : region_rects(gone))
+    for (Hwnd s : p->children)
+      if (WindowRec* sw = get(s); sw && sw != w) invalidate_under(sw, r);
+}
+
+void paint_restack(WindowRec* w, const std::vector<Hwnd>& before) {
+  const std::vector<Hwnd>& after = siblings_of(w);
+  auto above = [&](const std::vector<Hwnd>& v, Hwnd s) {  // s before w in v
+    for (Hwnd h : v) {
+      if (h == s) return true;
+      if (h == w->self) return false;
+    }
+    return false;
+  };
+  for (Hwnd s : after) {
+    WindowRec* sw = get(s);
+    if (!sw || sw == w || !covers(sw) || rect_intersect(sw->rect, w->rect).empty()) continue;
+    bool was = above(before, s), is = above(after, s);
+    if (was == is) continue;
+    Rect overlap = rect_intersect(sw->rect, w->rect);
+    invalidate_under(was ? w : sw, overlap);
+  }
+}
+
 void invalidate_tree(WindowRec* w) {
   if (!shown(w)) return;
   invalidate_frame(w);
@@ -117,22 +160,25 @@ static void paint_present(Hwnd top, Rect damage) {
 
 static uint32_t make_dc(WindowRec* w, bool whole, const Rect* narrow) {
   WindowRec* top = top_of(w);
-  Rect area = whole ? visible_frame_in_surface(w) : visible_client_in_surface(w);
+  Region area = visible_region_in_surface(w, whole);
   Rect place = whole ? frame_rect_in_surface(w) : client_rect_in_surface(w);
-  if (narrow) area = rect_intersect(area, rect_offset(*narrow, place.left, place.top));
+  if (narrow) region_intersect(&area, rect_offset(*narrow, place.left, place.top));
   uint32_t dc = gdi_dc_create_for_surface(top->fb.get(), Point{place.left, place.top}, area);
-  if (dc) state().dc_records.push_back(DcRecord{dc, w->self, top->self, area});
+  if (dc) state().dc_records.push_back(DcRecord{dc, w->self, top->self});
   return dc;
 }
 
+// The screen is shown only what the context drew on: a caret blink or a
+// control redrawn is a few pixels, not the whole window.
 static bool release_record(uint32_t dc, Hwnd h, bool any_window) {
   auto& v = state().dc_records;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->dc != dc || (!any_window && it->hwnd != h)) continue;
     DcRecord r = *it;
     v.erase(it);
+    Rect damage = gdi_dc_damage(r.dc);
     gdi_dc_delete(r.dc);
-    if (get(r.top)) paint_present(r.top, r.area);
+    if (get(r.top)) paint_present(r.top, damage);
     return true;
   }
   return false;
@@ -191,23 +237,7 @@ static void update_tree(Hwnd h) {
   for (Hwnd c : kids) update_tree(c);
 }
 
-// The parts of a that b does not cover (up to four rectangles).
-static int subtract(Rect a, Rect b, Rect out[4]) {
-  Rect i = rect_intersect(a, b);
-  if (i.empty()) {
-    out[0] = a;
-    return a.empty() ? 0 : 1;
-  }
-  int n = 0;
-  if (i.top > a.top) out[n++] = {a.left, a.top, a.right, i.top};
-  if (i.bottom < a.bottom) out[n++] = {a.left, i.bottom, a.right, a.bottom};
-  if (i.left > a.left) out[n++] = {a.left, i.top, i.left, i.bottom};
-  if (i.right < a.right) out[n++] = {i.right, i.top, a.right, i.bottom};
-  return n;
-}
-
-static void move_pixels(Surface* fb, Rect dst, int dx, int dy) {
-  if (dst.empty()) return;
+static void move_rect(Surface* fb, Rect dst, int dx, int dy) {
   size_t bytes = static_cast<size_t>(dst.width()) * sizeof(uint32_t);
   auto copy_row = [&](int y) {
     std::memmove(fb->row(y) + dst.left, fb->row(y - dy) + dst.left - dx, bytes);
@@ -218,17 +248,38 @@ static void move_pixels(Surface* fb, Rect dst, int dx, int dy) {
     for (int y = dst.top; y < dst.bottom; ++y) copy_row(y);
 }
 
+// Pixels of dst come from (dx, dy) away. Several pieces read from a copy:
+// one piece written could be what the next one reads.
+static void move_pixels(Surface* fb, const Region& dst, int dx, int dy) {
+  if (region_empty(dst)) return;
+  if (region_is_rect(dst)) return move_rect(fb, dst.box, dx, dy);
+  Rect from = rect_offset(dst.box, -dx, -dy);
+  std::vector<uint32_t> copy(static_cast<size_t>(from.width()) * from.height());
+  for (int y = from.top; y < from.bottom; ++y)
+    std::copy_n(fb->row(y) + from.left, from.width(), copy.data() + static_cast<size_t>(y - from.top) * from.width());
+  for (const Rect& r : region_rects(dst))
+    for (int y = r.top; y < r.bottom; ++y)
+      std::copy_n(copy.data() + static_cast<size_t>(y - dy - from.top) * from.width() + (r.left - dx - from.left),
+                  r.width(), fb->row(y) + r.left);
+}
+
 // Moves what is on the screen and answers the part (client coordinates)
-// that now shows the right pixels.
-static Rect scroll_pixels(WindowRec* w, Rect area, Rect clip, int dx, int dy) {
+// that now shows the right pixels: what came from and went to the
+// window's own visible pixels. Children that move along take their pixels
+// with them; those that stay keep theirs when the window clips them.
+static Region scroll_pixels(WindowRec* w, Rect area, Rect clip, int dx, int dy, bool children_move) {
   if (!shown(w)) return {};
   Rect place = client_rect_in_surface(w);
-  Rect vis = visible_client_in_surface(w);
-  Rect src = rect_intersect(rect_offset(area, place.left, place.top), vis);
-  Rect dst = rect_intersect(rect_offset(src, dx, dy), rect_intersect(rect_offset(clip, place.left, place.top), vis));
+  Region vis = visible_region_in_surface(w, false, !children_move);
+  Region dst = vis;
+  region_intersect(&dst, rect_offset(area, place.left, place.top));
+  region_offset(&dst, dx, dy);
+  region_intersect(&dst, vis);
+  region_intersect(&dst, rect_offset(clip, place.left, place.top));
   move_pixels(top_of(w)->fb.get(), dst, dx, dy);
-  paint_present(top_of(w)->self, dst);
-  return rect_offset(dst, -place.left, -place.top);
+  paint_present(top_of(w)->self, dst.box);
+  region_offset(&dst, -place.left, -place.top);
+  return dst;
 }
 
 }  // namespace win
@@ -248,17 +299,15 @@ bool window_validate(Hwnd h, const Rect* r) {
   if (!w) return false;
   DirtyCount count(w);
   ++w->paint_serial;
-  Rect left[4];
-  if (!r || subtract(w->update, *r, left) == 0) {
+  // What stays invalid is bounded by the parts not validated.
+  Region left(w->update);
+  if (r) region_subtract(&left, *r);
+  if (!r || region_empty(left)) {
     w->update = {};
     w->erase = false;
     return true;
   }
-  // What stays invalid is bounded by the parts not validated.
-  int n = subtract(w->update, *r, left);
-  Rect box;
-  for (int i = 0; i < n; ++i) box = rect_union(box, left[i]);
-  w->update = box;
+  w->update = left.box;
   return true;
 }
 
@@ -307,7 +356,7 @@ uint32_t window_get_dc(Hwnd h) {
   State& s = state();
   if (h == 0) {
     uint32_t dc = gdi_dc_create_for_surface(&s.desktop, Point{}, Rect{});
-    if (dc) s.dc_records.push_back(DcRecord{dc, 0, 0, Rect{}});
+    if (dc) s.dc_records.push_back(DcRecord{dc, 0, 0});
     return dc;
   }
   WindowRec* w = get(h);
@@ -330,19 +379,27 @@ bool window_scroll(Hwnd h, int dx, int dy, const Rect* scroll, const Rect* clip)
   Rect area = scroll ? rect_intersect(*scroll, client) : client;
   Rect cl = clip ? rect_intersect(*clip, client) : client;
   CaretOff caret(h);
-  Rect good = scroll_pixels(w, area, cl, dx, dy);
+  Region good = scroll_pixels(w, area, cl, dx, dy, scroll == nullptr);
   // Pending damage travels with the pixels it belongs to.
   Rect moved = rect_offset(rect_intersect(w->update, area), dx, dy);
   if (!moved.empty()) window_invalidate(h, &moved, w->erase);
-  Rect strips[4];
-  int n = subtract(rect_intersect(area, cl), good, strips);
-  for (int i = 0; i < n; ++i) window_invalidate(h, &strips[i], true);
   if (!scroll) {
     std::vector<Hwnd> kids = w->children;
     for (Hwnd c : kids)
       if (WindowRec* cw = get(c))
         window_set_pos(c, 0, cw->rect.left + dx, cw->rect.top + dy, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  }
+  // What did not come along right: the window's own pixels and, where the
+  // children are now, theirs (a parent clipping them paints none of it).
+  if (!(w = get(h))) return true;
+  Region strips(rect_intersect(area, cl));
+  region_subtract(&strips, good);
+  for (const Rect& r : region_rects(strips)) {
+    window_invalidate(h, &r, true);
+    if ((w = get(h)) && !scroll)
+      for (Hwnd c : w->children)
+        if (WindowRec* cw = get(c)) invalidate_under(cw, r);
   }
   return true;
 }

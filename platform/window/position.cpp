@@ -47,11 +47,6 @@ static void send_size_move(WindowRec* w, bool sized, bool moved) {
     deliver(w, WM_MOVE, 0, make_point_lparam(w->client.left, w->client.top), true);
 }
 
-// The part of the parent a child covered before it moved or hid.
-static void uncover(WindowRec* w, Rect old) {
-  if (WindowRec* p = get(w->parent); p && shown(p)) window_invalidate(p->self, &old, true);
-}
-
 static bool apply_pos(WindowRec* w, Rect nr, unsigned flags) {
   // A framebuffer past the limits is refused: the window keeps its size.
   if (w->fb && !surface_size_allowed(nr.width(), nr.height())) return false;
@@ -68,7 +63,7 @@ static bool apply_pos(WindowRec* w, Rect nr, unsigned flags) {
   bool was_shown = shown(w);
   if (w->parent) {
     if (was_shown && !(flags & SWP_NOREDRAW)) {
-      uncover(w, old);
+      paint_uncover(w, old, nr);
       invalidate_tree(w);
     }
   } else if (sized) {
@@ -88,7 +83,7 @@ static void show_change(WindowRec* w, bool show) {
     invalidate_tree(w);
   } else {
     w->style &= ~WS_VISIBLE;
-    if (w->parent) uncover(w, w->rect);
+    if (w->parent) paint_uncover(w, w->rect, {});
     if (state().active == h) activate_next(w);
     if (!(w = get(h))) return;
   }
@@ -123,8 +118,11 @@ bool window_set_pos(Hwnd h, Hwnd after, int x, int y, int cx, int cy, unsigned f
   x = coord_clamp(x), y = coord_clamp(y), cx = coord_clamp(cx), cy = coord_clamp(cy);
   if (w->fb && !(flags & SWP_NOSIZE) && !surface_size_allowed(cx, cy)) return false;
   if (!(flags & SWP_NOZORDER)) {
+    bool repaint = w->parent && shown(w) && !(flags & SWP_NOREDRAW);
+    std::vector<Hwnd> before;
+    if (repaint) before = siblings_of(w);
     restack(w, after);
-    if (w->parent && shown(w) && !(flags & SWP_NOREDRAW)) invalidate_tree(w);
+    if (repaint) paint_restack(w, before);
   }
   Rect nr = w->rect;
   if (!(flags & SWP_NOMOVE)) nr = rect_offset(nr, x - nr.left, y - nr.top);

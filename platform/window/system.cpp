@@ -9,20 +9,10 @@
 namespace plat {
 namespace win {
 
-State& state() {
-  static State s;
-  return s;
-}
-
-Backend& backend() {
+Backend& backend_create_default() {
   State& s = state();
   if (!s.backend) s.backend = headless_backend_create();
   return *s.backend;
-}
-
-WindowRec* get(Hwnd h) {
-  WindowRec* w = state().windows.get(h);
-  return w;
 }
 
 uint32_t now() { return backend().now_ms(); }

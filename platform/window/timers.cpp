@@ -11,6 +11,7 @@ static bool matches(const Timer& t, Hwnd filter) { return filter == 0 || t.hwnd 
 
 bool timer_find_due(Hwnd filter, Msg* out, bool remove) {
   State& s = state();
+  if (s.timers.empty()) return false;
   uint32_t t = now();
   for (Timer& tm : s.timers) {
     if (!matches(tm, filter) || tm.due > t) continue;

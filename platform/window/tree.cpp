@@ -189,7 +189,7 @@ static void withdraw(WindowRec* w) {
   Hwnd h = w->self;
   if (w->style & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
-    if (WindowRec* p = get(w->parent); p && shown(p)) window_invalidate(p->self, &w->rect, true);
+    if (w->parent) paint_uncover(w, w->rect, {});
     configure_surface(w);
   }
   if (s.active == h) activate_next(w);
@@ -274,7 +274,7 @@ Hwnd window_set_parent(Hwnd child, Hwnd parent) {
   WindowRec* p = get(parent);
   if (!w || !p || p->dead || !w->parent || within(w, parent)) return 0;
   Hwnd old = w->parent;
-  if (shown(w)) window_invalidate(old, &w->rect, true);
+  if (shown(w)) paint_uncover(w, w->rect, {});
   auto& sib = siblings_of(w);
   sib.erase(std::remove(sib.begin(), sib.end(), child), sib.end());
   w->parent = parent;

@@ -211,11 +211,14 @@ TEST_F(MenuTest, KeyboardMenuShowsPromptsAndTheSnapshot) {
   std::vector<std::string> seen;
   replies_.push_back([](plat::Hwnd) { plat::headless_key_press(plat::VK_DOWN); });
   plat::headless_key_press('F', plat::HEADLESS_ALT);
-  // The snapshot is taken while the popup is up, after the key moved.
-  plat::msg_set_trace([&](const plat::TraceRecord& r) {
+  // The snapshot is taken while the popup is up, once Ouvrir's prompt is
+  // in the status bar (the trace sees a message before its handler runs).
+  bool shot = false;
+  plat::msg_set_trace([&](const plat::TraceRecord&) {
     std::string t = Frame()->statusBar.GetPaneText(0);
     if (seen.empty() || seen.back() != t) seen.push_back(t);
-    if (r.message == plat::WM_MENUSELECT && r.wparam == 57601 && seen.size() < 50) {
+    if (!shot && t == string_of(57601)) {
+      shot = true;
       for (plat::Hwnd h : plat::window_children(0)) plat::window_update(h);
       plat::headless_snapshot_screen("/tmp/zubedit-menu.png");
       plat::headless_key_press(plat::VK_ESCAPE);

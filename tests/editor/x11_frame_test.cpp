@@ -4,6 +4,7 @@
 
 #include "editor/zubedit.h"
 #include "platform/gdi.h"
+#include "platform/edit.h"
 #include "platform/headless.h"
 #include "platform/x11/x11.h"
 #include "tests/gui/xvfb.h"
@@ -15,6 +16,7 @@
 #ifdef ZUB_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "platform/x11/x11_backend.h"
 
@@ -96,6 +98,44 @@ TEST_F(x11_editor, BarsAndMenuBarAtTheirPlaces) {
   plat::Point menu = plat::window_client_to_screen(frame, {0, 0});
   EXPECT_EQ(pixel(w, menu.x - fr.left + 600, menu.y - fr.top - 4), 0xFFFFFFu);
   EXPECT_EQ(ty, menu.y - fr.top + 2);
+}
+
+// On a French keyboard the key of "( 5" types '(' and is VK '5': with
+// Ctrl it is the accelerator of the parenthesis block.
+TEST_F(x11_editor, CtrlOnTheFrenchParenFiveKeyInsertsTheBlock) {
+  app_ = std::make_unique<ed::CZubEditApp>();
+  ed::zubedit_add_resources();
+  ASSERT_TRUE(app_->InitInstance());
+  plat::Hwnd frame = app_->m_pMainWnd->m_hWnd;
+  plat::Hwnd view = app_->MainFrame()->GetActiveView()->m_hWnd;
+  ::Window w = plat::x11_window_of(plat::window_backend(), frame);
+  ASSERT_NE(w, 0u);
+  plat::window_set_focus(view);
+  int min_code, max_code;
+  XDisplayKeycodes(dpy_, &min_code, &max_code);
+  KeySym syms[2] = {XK_parenleft, XK_5};
+  XChangeKeyboardMapping(dpy_, max_code, 2, syms, 1);
+  XSync(dpy_, False);
+  pump_until([] { return false; });  // the backend learns the new map
+  unsigned long time = 1000;
+  auto press = [&](unsigned state) {
+    XEvent ev{};
+    ev.xkey.keycode = static_cast<unsigned>(max_code);
+    ev.xkey.state = state;
+    ev.xkey.same_screen = True;
+    ev.xany.window = w;
+    ev.xany.display = dpy_;
+    for (int type : {KeyPress, KeyRelease}) {
+      ev.xkey.type = type;
+      ev.xkey.time = ++time;
+      XSendEvent(dpy_, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
+    }
+    XFlush(dpy_);
+  };
+  press(0);
+  EXPECT_TRUE(pump_until([&] { return plat::edit_text(view) == "("; })) << plat::edit_text(view);
+  press(ControlMask);
+  EXPECT_TRUE(pump_until([&] { return plat::edit_text(view) == "((\r\n ) "; })) << plat::edit_text(view);
 }
 
 }  // namespace
