@@ -1,0 +1,26 @@
+// The component classes, registered in a fixed order: a class's superclass
+// always comes before it.
+#pragma once
+
+#include <span>
+
+struct ComponentRow {
+  const char* name;  // the routine's name
+  void (*registrar)();  // nullptr: not built yet, skipped
+};
+
+// Every row with a routine, in order.
+void components_register();
+
+// The rows components_register runs; tests put a table of their own in
+// (an empty span: the real one again).
+std::span<const ComponentRow> components_table();
+void components_set_table_for_test(std::span<const ComponentRow> rows);
+
+// The routines, one per class family.
+void image_register();
+void pane_register();
+void composite_register();
+void combinator_register();
+void row_register();
+void column_register();

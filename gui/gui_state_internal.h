@@ -1,0 +1,28 @@
+// The body of the gui's per-interpreter state: only gui/ sees it.
+#pragma once
+
+#include <array>
+
+#include "gui/gui_state.h"
+#include "gui/native_objects.h"
+
+
+struct GuiState {
+  GuiSelectors sel;
+  plat::TModule* application = nullptr;
+
+  // The native object table: entry i's Zub object is zub[i].
+  struct Entry {
+    void* object = nullptr;
+    NativeKind kind = kNativeNone;
+    uint8_t generation = 1;
+  };
+  std::array<Entry, kNativeObjectCapacity> entries{};
+  std::array<Value, kNativeObjectCapacity> zub{};
+  int capacity = kNativeObjectCapacity;
+  int live = 0;
+  int next = 0;  // where the search for a free entry starts
+  bool rooted = false;
+};
+
+GuiState& gui_state();
