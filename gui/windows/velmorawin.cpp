@@ -3,6 +3,7 @@
 // shut meanwhile), except a click's, which may let the user go on working.
 #include "gui/windows/velmorawin.h"
 
+#include <exception>
 #include <new>
 
 #include "core/classes.h"
@@ -40,16 +41,24 @@ Value small16(int v) { return make_small(static_cast<int16_t>(v)); }
 // The low 16 bits of a minimum slot, nil (or anything not a small integer) as 0.
 uint16_t minimum_of(Value w, int k) { return static_cast<uint16_t>(geom_s16(slot(w, k))); }
 
-// Sends to the Window as event code; nothing once it is gone.
+// The Window to send to: none once it is gone, and none while an abort
+// unwinds or its clean-up runs (a window destroyed on the way out tells of
+// its deactivation).
+Value event_receiver(const VelmoraWindow& n) {
+  if (std::uncaught_exceptions() > 0 || std::current_exception()) return nil;
+  return n.zub();
+}
+
+// Sends to the Window as event code.
 void send_event(const VelmoraWindow& n, Value selector, Value a, Value b) {
-  Value w = n.zub();
+  Value w = event_receiver(n);
   if (is_nil(w)) return;
   EventCallbackScope scope;
   object_send2(w, selector, a, b);
 }
 
 void send_event(const VelmoraWindow& n, Value selector) {
-  Value w = n.zub();
+  Value w = event_receiver(n);
   if (is_nil(w)) return;
   EventCallbackScope scope;
   object_send0(w, selector);
@@ -141,7 +150,7 @@ void VelmoraWindow::WMActivate(TMessage& msg) {
 
 // Not bracketed: the evaluator's pump stays open while a click's code runs.
 void VelmoraWindow::WMLButtonDown(TMessage& msg) {
-  Value w = zub();
+  Value w = event_receiver(*this);
   if (!is_nil(w)) window_dispatch_click(w, small16(lparam_x(msg.LParam)), small16(lparam_y(msg.LParam)));
 }
 
