@@ -111,10 +111,11 @@ void VelmoraWindow::WMMove(TMessage& msg) {
   slot_set(w, kWindowTop, small16(Attr.Y));
 }
 
-// A size below the minimum is raised: the window is made again with the
-// raised client, which comes back here nested before resize is sent.
+// A size below the minimum is raised: the window takes the frame around the
+// raised client, whose WM_SIZE comes back here nested before resize is
+// sent, so the slots end equal to the client.
 void VelmoraWindow::WMSize(TMessage& msg) {
-  Value w = zub();
+  Value w = event_receiver(*this);
   uint16_t min_w = 0, min_h = 0;
   if (!is_nil(w)) {
     min_w = static_cast<uint16_t>(minimum_of(w, kWindowMinimumWidth) + system_metric(SM_CXBORDER));
@@ -124,7 +125,7 @@ void VelmoraWindow::WMSize(TMessage& msg) {
   TWindow::WMSize(msg);
   Hwnd h = HWindow;
   if (!h || !(window_get_long(h, GWL_STYLE) & WS_THICKFRAME)) return;
-  if (is_nil(w = zub())) return;
+  if (is_nil(w = event_receiver(*this))) return;
   if (msg.WParam != SIZE_MINIMIZED && (new_w < min_w || new_h < min_h)) {
     if (new_w < min_w) slot_set(w, kWindowWidth, small16(new_w = min_w));
     if (new_h < min_h) slot_set(w, kWindowHeight, small16(new_h = min_h));
@@ -132,7 +133,7 @@ void VelmoraWindow::WMSize(TMessage& msg) {
     Rect frame = window_adjust_rect({origin.x, origin.y, origin.x + new_w, origin.y + new_h},
                                     static_cast<uint32_t>(window_get_long(h, GWL_STYLE)), false);
     window_move(h, frame.left, frame.top, frame.width(), frame.height(), true);
-    if (is_nil(w = zub())) return;
+    if (is_nil(w = event_receiver(*this))) return;
   }
   send_event(*this, gui_sel().resize, small16(new_w - geom_s16(slot(w, kWindowWidth))),
              small16(new_h - geom_s16(slot(w, kWindowHeight))));

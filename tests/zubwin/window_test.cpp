@@ -315,4 +315,15 @@ TEST_F(WindowTest, EraseFillsTheClientWhite) {
   headless_snapshot(hwnd("e"), test_directory() + "/after_erase.png");
 }
 
+// The control modules file their components in the window's controls.
+TEST_F(WindowTest, AddControlFilesEachControlByName) {
+  evaluate("(define w (send Window 'make-instance 'left 10 'top 10 'width 100 'height 100))");
+  Value w = global("w"), a = symbol_intern("a"), b = symbol_intern("b");
+  EXPECT_EQ(window_add_control(w, a, make_small(1)), make_small(1));
+  window_add_control(w, b, make_small(2));
+  window_add_control(w, a, make_small(3));
+  EXPECT_EQ(evaluate("(send (getval w 'controls) 'at 'a)"), "3\n");
+  EXPECT_EQ(evaluate("(send (getval w 'controls) 'at 'b)"), "2\n");
+}
+
 }  // namespace
