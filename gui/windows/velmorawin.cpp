@@ -39,7 +39,7 @@ constexpr ResponseRow kVelmoraRows[] = {
 Value small16(int v) { return make_small(static_cast<int16_t>(v)); }
 
 // The low 16 bits of a minimum slot, nil (or anything not a small integer) as 0.
-uint16_t minimum_of(Value w, int k) { return static_cast<uint16_t>(geom_s16(slot(w, k))); }
+uint16_t minimum_of(Value w, int k) { return static_cast<uint16_t>(image_geom(w, k)); }
 
 // The Window to send to: none once it is gone, and none while an abort
 // unwinds or its clean-up runs (a window destroyed on the way out tells of
@@ -107,8 +107,8 @@ void VelmoraWindow::WMMove(TMessage& msg) {
   TWindow::WMMove(msg);
   Value w = zub();
   if (is_nil(w)) return;
-  slot_set(w, kWindowLeft, small16(Attr.X));
-  slot_set(w, kWindowTop, small16(Attr.Y));
+  image_slot_set(w, kImageLeft, small16(Attr.X));
+  image_slot_set(w, kImageTop, small16(Attr.Y));
 }
 
 // A size below the minimum is raised: the window takes the frame around the
@@ -127,16 +127,16 @@ void VelmoraWindow::WMSize(TMessage& msg) {
   if (!h || !(window_get_long(h, GWL_STYLE) & WS_THICKFRAME)) return;
   if (is_nil(w = event_receiver(*this))) return;
   if (msg.WParam != SIZE_MINIMIZED && (new_w < min_w || new_h < min_h)) {
-    if (new_w < min_w) slot_set(w, kWindowWidth, small16(new_w = min_w));
-    if (new_h < min_h) slot_set(w, kWindowHeight, small16(new_h = min_h));
+    if (new_w < min_w) image_slot_set(w, kImageWidth, small16(new_w = min_w));
+    if (new_h < min_h) image_slot_set(w, kImageHeight, small16(new_h = min_h));
     Point origin = window_client_to_screen(h, {0, 0});
     Rect frame = window_adjust_rect({origin.x, origin.y, origin.x + new_w, origin.y + new_h},
                                     static_cast<uint32_t>(window_get_long(h, GWL_STYLE)), false);
     window_move(h, frame.left, frame.top, frame.width(), frame.height(), true);
     if (is_nil(w = event_receiver(*this))) return;
   }
-  send_event(*this, gui_sel().resize, small16(new_w - geom_s16(slot(w, kWindowWidth))),
-             small16(new_h - geom_s16(slot(w, kWindowHeight))));
+  send_event(*this, gui_sel().resize, small16(new_w - image_geom(w, kImageWidth)),
+             small16(new_h - image_geom(w, kImageHeight)));
 }
 
 void VelmoraWindow::WMPaint(TMessage& msg) {

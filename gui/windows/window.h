@@ -5,24 +5,18 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "gui/components/composite.h"
 
 class VelmoraWindow;
 
-// The slots a window reads: Object's name, Image's geometry, Composite's
-// images, then its own.
+// Window's own slots, after Composite's.
 enum WindowSlot : int {
-  kWindowName = 0,
-  kWindowLeft = 3,
-  kWindowTop = 4,
-  kWindowHeight = 5,
-  kWindowWidth = 6,
-  kWindowImages = 12,
-  kWindowRef = 14,
-  kWindowControls = 15,
-  kWindowTarget = 16,
-  kWindowMinimumWidth = 17,
-  kWindowMinimumHeight = 18,
-  kWindowSlotCount = 19,
+  kWindowRef = kCompositeSlotCount,
+  kWindowControls = kCompositeSlotCount + 1,
+  kWindowTarget = kCompositeSlotCount + 2,
+  kWindowMinimumWidth = kCompositeSlotCount + 3,
+  kWindowMinimumHeight = kCompositeSlotCount + 4,
+  kWindowSlotCount = kCompositeSlotCount + 5,
 };
 
 inline constexpr uint32_t kWindowStyle = 0x10CF0000;       // visible, caption, system menu, sizing, both boxes

@@ -3,13 +3,12 @@
 // whose Zub object is this very window.
 #include "core/errors.h"
 #include "core/zone.h"
-#include "gui/native_objects.h"
+#include "gui/window_ref.h"
 #include "gui/windows/velmorawin.h"
 #include "gui/windows/window.h"
 
-VelmoraWindow* window_native(Value w) {
-  return native_object_as<VelmoraWindow>(slot(w, kWindowRef), kNativeWindow, w);
-}
+// Only VelmoraWindows are filed as windows.
+VelmoraWindow* window_native(Value w) { return static_cast<VelmoraWindow*>(gui_window_native(w)); }
 
 uint32_t window_hwnd(Value w) {
   VelmoraWindow* n = window_native(w);
