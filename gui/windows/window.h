@@ -39,6 +39,10 @@ uint32_t window_hwnd(Value w);
 // The same, or "fenetre morte" under the window.
 VelmoraWindow* window_native_checked(Value w);
 
+// Deletes the native objects of every Zub window still open: the program's
+// end.
+void windows_release_all();
+
 // Files a native control's component under its name in controls; answers it.
 Value window_add_control(Value w, Value name, Value control);
 

@@ -59,7 +59,7 @@ class WindowTest : public ZubWinTest {
   }
   void TearDown() override {
     msg_set_trace(nullptr);
-    evaluate("(do ((l *windows* (cdr l))) ((null? l)) (send (car l) 'dispose))");
+    evaluate("(do () ((null? *windows*)) (send (car *windows*) 'dispose))");
     ZubWinTest::TearDown();
   }
 
@@ -201,6 +201,7 @@ TEST_F(WindowTest, CtrlGInAZubWindowAbortsAPumpingEvaluation) {
   std::string out = evaluate("(do ((i 0 (+ i 1))) ((= i 30000)) i) 'finished");
   EXPECT_EQ(out, "**ABORT**\n");
   EXPECT_EQ(interp.abort_requested, 0);
+  evaluate("(send w 'dispose)");  // made while env was the running application
   app_object = nullptr;
   delete env;
 }
@@ -324,6 +325,25 @@ TEST_F(WindowTest, AddControlFilesEachControlByName) {
   window_add_control(w, a, make_small(3));
   EXPECT_EQ(evaluate("(send (getval w 'controls) 'at 'a)"), "3\n");
   EXPECT_EQ(evaluate("(send (getval w 'controls) 'at 'b)"), "2\n");
+}
+
+// The program's end takes the windows still open, running no Zub code as
+// they go; their Windows are dead from then on.
+TEST_F(WindowTest, ReleasingEveryWindowRunsNoZubCode) {
+  int windows = window_live_count(), objects = native_object_live();
+  evaluate(
+      "(define N (send Window 'subclass 'N nil))"
+      "(send N 'add-method 'activate (lambda (self) (note 'activate)))"
+      "(define n1 (send N 'make-instance 'left 10 'top 10 'width 100 'height 100))"
+      "(define n2 (send N 'make-instance 'left 200 'top 10 'width 100 'height 100))");
+  events().clear();
+  windows_release_all();
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(window_live_count(), windows);
+  EXPECT_EQ(native_object_live(), objects);
+  EXPECT_EQ(window_native(global("n1")), nullptr);
+  EXPECT_EQ(window_native(global("n2")), nullptr);
+  evaluate("(set! *windows* nil)");
 }
 
 }  // namespace
