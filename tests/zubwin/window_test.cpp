@@ -350,4 +350,16 @@ TEST_F(WindowTest, ReleasingEveryWindowRunsNoZubCode) {
   evaluate("(set! *windows* nil)");
 }
 
+// Two quick presses at one place are two clicks: a Zub window takes no
+// double click.
+TEST_F(WindowTest, AQuickSecondPressIsAClickToo) {
+  evaluate(
+      "(define D (send Window 'subclass 'D nil))"
+      "(send D 'add-method 'doClick (lambda (self x y) (note 'click)))"
+      "(define d (send D 'make-instance 'left 10 'top 10 'width 100 'height 100))");
+  headless_double_click(at("d", 5, 5));
+  headless_pump();
+  EXPECT_EQ(count("click"), 2);
+}
+
 }  // namespace
