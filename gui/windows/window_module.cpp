@@ -2,6 +2,7 @@
 
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/dialog_builtins.h"
 #include "gui/gui_state.h"
 
 void window_module_init() {
@@ -12,5 +13,5 @@ void window_module_init() {
   // The window classes and their methods.
 
   // The dialog builtins.
-
+  dialog_builtins_register();
 }
