@@ -1,6 +1,5 @@
 #include "gui/gui_state.h"
 
-#include "core/machine.h"
 #include "core/state.h"
 #include "core/symbols.h"
 #include "gui/gui_state_internal.h"
@@ -41,10 +40,6 @@ plat::TModule* gui_application() {
 
 void gui_application_set(plat::TModule* module) { gui_state().application = module; }
 
-Value method_noop(NativeSelf) {
-  int n = stack_frame_count();
-  interp.data_top -= n + 1;
-  return nil;
-}
+Value method_noop(Value) { return nil; }
 
 int16_t geom_s16(Value v) { return is_small(v) ? static_cast<int16_t>(small(v)) : 0; }

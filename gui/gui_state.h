@@ -30,8 +30,8 @@ void gui_selectors_intern();
 plat::TModule* gui_application();
 void gui_application_set(plat::TModule* module);
 
-// A method that takes any arguments and answers nil.
-Value method_noop(NativeSelf self);
+// The empty method of the receiver-only messages that do nothing: nil.
+Value method_noop(Value self);
 
 // A geometry slot as the 16-bit integer it stands for: the signed low 16
 // bits of a small integer, 0 for anything else.
