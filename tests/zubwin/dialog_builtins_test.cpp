@@ -111,4 +111,56 @@ TEST_F(dialog_builtins, ADialogBelongsToTheActiveWindowWhichIsDisabledMeanwhile)
   delete w;
 }
 
+// A Zub window's handler opens the dialog: the window owns it and stays
+// disabled until it ends, and the answer reaches the handler.
+TEST_F(dialog_builtins, ADialogFromAZubWindowsHandlerBelongsToThatWindow) {
+  evaluate(
+      "(define got nil)"
+      "(define D (send Window 'subclass 'D nil))"
+      "(send D 'add-method 'doClick (lambda (self x y) (set! got (list 'got (dialogLoad nil)))))"
+      "(define d (send D 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"d\"))");
+  headless_pump();
+  Hwnd h = window_find("VelmoraWindow", "d");
+  ASSERT_NE(h, 0u);
+  Hwnd seen_owner = 0;
+  bool enabled_meanwhile = true;
+  headless_set_modal_responder([&](Hwnd dlg) {
+    seen_owner = window_get_related(dlg, GW_OWNER);
+    enabled_meanwhile = window_is_enabled(h);
+    msg_post(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  headless_click(window_client_to_screen(h, {10, 10}));
+  headless_pump();
+  EXPECT_EQ(seen_owner, h);
+  EXPECT_FALSE(enabled_meanwhile);
+  EXPECT_TRUE(window_is_enabled(h));
+  EXPECT_EQ(evaluate("got"), "(got ())\n");
+}
+
+// The box's loop paints a Zub window whose update fails: the abort takes
+// the box down with it and gives every window back.
+TEST_F(dialog_builtins, AnErrorInAWindowsUpdateUnderABoxLeavesNoBoxAndEveryWindowEnabled) {
+  evaluate(
+      "(define U (send Window 'subclass 'U nil))"
+      "(define u (send U 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"u\"))"
+      "(define v (send Window 'make-instance 'left 450 'top 50 'width 200 'height 100 'name \"v\"))");
+  headless_pump();
+  evaluate("(send U 'add-method 'update (lambda (self) nowhere))");
+  Hwnd u = window_find("VelmoraWindow", "u"), v = window_find("VelmoraWindow", "v");
+  ASSERT_NE(u, 0u);
+  ASSERT_NE(v, 0u);
+  Hwnd box = 0;
+  bool disabled_meanwhile = false;
+  headless_set_modal_responder([&](Hwnd b) {
+    box = b;
+    disabled_meanwhile = !window_is_enabled(u) && !window_is_enabled(v);
+    window_invalidate(u, nullptr, true);  // and no answer: the paint comes first
+  });
+  EXPECT_EQ(evaluate("(dialogOK \"t\" \"x\")"), "ERROR : eval : variable indefinie : nowhere\n**ABORT**\n");
+  EXPECT_TRUE(disabled_meanwhile);
+  EXPECT_NE(box, 0u);
+  EXPECT_FALSE(window_is(box));
+  for (Hwnd top : window_children(0)) EXPECT_TRUE(window_is_enabled(top)) << window_get_text(top);
+}
+
 }  // namespace
