@@ -1,11 +1,11 @@
 // The dialog builtins where Zub cannot see: what the boxes do with keys,
-// whom the dialogs belong to, and the paths the file dialogs answer.
+// whom the dialogs belong to, the paths the file dialogs answer, and what
+// an abort during a box leaves behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -38,7 +38,17 @@ class dialog_builtins : public ZubWinTest {
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
+  // Cancels each dialog, noting its owner and whether `owner` was enabled.
+  void cancel_noting_owner(Hwnd owner) {
+    headless_set_modal_responder([this, owner](Hwnd d) {
+      seen_owner = window_get_related(d, GW_OWNER);
+      enabled_meanwhile = window_is_enabled(owner);
+      msg_post(d, WM_COMMAND, IDCANCEL, 0);
+    });
+  }
   std::string dir_;
+  Hwnd seen_owner = 0;
+  bool enabled_meanwhile = true;
 };
 
 TEST_F(dialog_builtins, EscapeLeavesAYesNoBoxOpenAndNoAnswersNo) {
@@ -90,19 +100,15 @@ TEST_F(dialog_builtins, TheFileDialogsAnswerAbsolutePaths) {
   }
 }
 
+// An evaluation command's dialog belongs to the active framework window (in
+// zubw, the Input window), which gets the activation back afterwards.
 TEST_F(dialog_builtins, ADialogBelongsToTheActiveWindowWhichIsDisabledMeanwhile) {
   auto* w = new TWindow(nullptr, "Owner");
   ASSERT_NE(gui_application()->MakeWindow(w), nullptr);
   Hwnd owner = w->HWindow;
   window_show(owner, SW_SHOWNORMAL);
   window_set_active(owner);
-  Hwnd seen_owner = 0;
-  bool enabled_meanwhile = true;
-  headless_set_modal_responder([&](Hwnd d) {
-    seen_owner = window_get_related(d, GW_OWNER);
-    enabled_meanwhile = window_is_enabled(owner);
-    msg_post(d, WM_COMMAND, IDCANCEL, 0);
-  });
+  cancel_noting_owner(owner);
   EXPECT_EQ(evaluate("(dialogInput \"T\" \"P\")"), "()\n");
   EXPECT_EQ(seen_owner, owner);
   EXPECT_FALSE(enabled_meanwhile);
@@ -122,13 +128,7 @@ TEST_F(dialog_builtins, ADialogFromAZubWindowsHandlerBelongsToThatWindow) {
   headless_pump();
   Hwnd h = window_find("VelmoraWindow", "d");
   ASSERT_NE(h, 0u);
-  Hwnd seen_owner = 0;
-  bool enabled_meanwhile = true;
-  headless_set_modal_responder([&](Hwnd dlg) {
-    seen_owner = window_get_related(dlg, GW_OWNER);
-    enabled_meanwhile = window_is_enabled(h);
-    msg_post(dlg, WM_COMMAND, IDCANCEL, 0);
-  });
+  cancel_noting_owner(h);
   headless_click(window_client_to_screen(h, {10, 10}));
   headless_pump();
   EXPECT_EQ(seen_owner, h);
