@@ -135,6 +135,7 @@ TEST_F(dialog_builtins, ADialogFromAZubWindowsHandlerBelongsToThatWindow) {
   EXPECT_FALSE(enabled_meanwhile);
   EXPECT_TRUE(window_is_enabled(h));
   EXPECT_EQ(evaluate("got"), "(got ())\n");
+  evaluate("(send d 'dispose)");
 }
 
 // The box's loop paints a Zub window whose update fails: the abort takes
@@ -161,6 +162,7 @@ TEST_F(dialog_builtins, AnErrorInAWindowsUpdateUnderABoxLeavesNoBoxAndEveryWindo
   EXPECT_NE(box, 0u);
   EXPECT_FALSE(window_is(box));
   for (Hwnd top : window_children(0)) EXPECT_TRUE(window_is_enabled(top)) << window_get_text(top);
+  evaluate("(send u 'dispose) (send v 'dispose)");
 }
 
 }  // namespace
