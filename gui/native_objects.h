@@ -9,9 +9,11 @@
 
 #include "core/value.h"
 
+// The object of each kind is stored as the pointer type given here, so that
+// users cast back to exactly that type.
 enum NativeKind : uint8_t {
   kNativeNone = 0,
-  kNativeWindow = 1,   // VelmoraWindow
+  kNativeWindow = 1,   // a plat::TWindowsObject* (a Zub window's native object)
   kNativeControl = 2,  // the native controls
 };
 

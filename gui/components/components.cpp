@@ -1,14 +1,21 @@
 #include "gui/components/components.h"
 
+#include <iterator>
+
+#include "core/classes.h"
+#include "core/memory.h"
+#include "core/state.h"
+#include "core/symbols.h"
+
 namespace {
 
 const ComponentRow kComponentRows[] = {
-    {"image_register", nullptr},
-    {"pane_register", nullptr},
-    {"composite_register", nullptr},
-    {"combinator_register", nullptr},
-    {"row_register", nullptr},
-    {"column_register", nullptr},
+    {"image_register", image_register},
+    {"pane_register", pane_register},
+    {"composite_register", composite_register},
+    {"combinator_register", combinator_register},
+    {"row_register", row_register},
+    {"column_register", column_register},
     {"dragable_register", nullptr},
     {"centerer_register", nullptr},
     {"wrapper_register", nullptr},
@@ -35,6 +42,15 @@ std::span<const ComponentRow>& components_override() {
 }
 
 }  // namespace
+
+Value component_class(const char* name, Value super, std::initializer_list<const char*> slots) {
+  Value list = nil;
+  for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) {
+    Value entry = cons(symbol_intern(*it), nil);
+    list = cons(entry, list);
+  }
+  return class_create(symbol_intern(name), super, interp.class_Class, list, nil);
+}
 
 std::span<const ComponentRow> components_table() {
   std::span<const ComponentRow> rows = components_override();

@@ -2,7 +2,10 @@
 // always comes before it.
 #pragma once
 
+#include <initializer_list>
 #include <span>
+
+#include "core/value.h"
 
 struct ComponentRow {
   const char* name;  // the routine's name
@@ -16,6 +19,10 @@ void components_register();
 // (an empty span: the real one again).
 std::span<const ComponentRow> components_table();
 void components_set_table_for_test(std::span<const ComponentRow> rows);
+
+// A component class under super, of metaclass Class, with its own slots
+// (no initial values); it becomes the global value of its name.
+Value component_class(const char* name, Value super, std::initializer_list<const char*> slots);
 
 // The routines, one per class family.
 void image_register();

@@ -3,6 +3,7 @@
 // shut meanwhile), except a click's, which may let the user go on working.
 #include "gui/windows/velmorawin.h"
 
+#include <exception>
 #include <new>
 
 #include "core/classes.h"
@@ -38,18 +39,26 @@ constexpr ResponseRow kVelmoraRows[] = {
 Value small16(int v) { return make_small(static_cast<int16_t>(v)); }
 
 // The low 16 bits of a minimum slot, nil (or anything not a small integer) as 0.
-uint16_t minimum_of(Value w, int k) { return static_cast<uint16_t>(geom_s16(slot(w, k))); }
+uint16_t minimum_of(Value w, int k) { return static_cast<uint16_t>(image_geom(w, k)); }
 
-// Sends to the Window as event code; nothing once it is gone.
+// The Window to send to: none once it is gone, and none while an abort
+// unwinds or its clean-up runs (a window destroyed on the way out tells of
+// its deactivation).
+Value event_receiver(const VelmoraWindow& n) {
+  if (std::uncaught_exceptions() > 0 || std::current_exception()) return nil;
+  return n.zub();
+}
+
+// Sends to the Window as event code.
 void send_event(const VelmoraWindow& n, Value selector, Value a, Value b) {
-  Value w = n.zub();
+  Value w = event_receiver(n);
   if (is_nil(w)) return;
   EventCallbackScope scope;
   object_send2(w, selector, a, b);
 }
 
 void send_event(const VelmoraWindow& n, Value selector) {
-  Value w = n.zub();
+  Value w = event_receiver(n);
   if (is_nil(w)) return;
   EventCallbackScope scope;
   object_send0(w, selector);
@@ -98,14 +107,15 @@ void VelmoraWindow::WMMove(TMessage& msg) {
   TWindow::WMMove(msg);
   Value w = zub();
   if (is_nil(w)) return;
-  slot_set(w, kWindowLeft, small16(Attr.X));
-  slot_set(w, kWindowTop, small16(Attr.Y));
+  image_slot_set(w, kImageLeft, small16(Attr.X));
+  image_slot_set(w, kImageTop, small16(Attr.Y));
 }
 
-// A size below the minimum is raised: the window is made again with the
-// raised client, which comes back here nested before resize is sent.
+// A size below the minimum is raised: the window takes the frame around the
+// raised client, whose WM_SIZE comes back here nested before resize is
+// sent, so the slots end equal to the client.
 void VelmoraWindow::WMSize(TMessage& msg) {
-  Value w = zub();
+  Value w = event_receiver(*this);
   uint16_t min_w = 0, min_h = 0;
   if (!is_nil(w)) {
     min_w = static_cast<uint16_t>(minimum_of(w, kWindowMinimumWidth) + system_metric(SM_CXBORDER));
@@ -115,18 +125,18 @@ void VelmoraWindow::WMSize(TMessage& msg) {
   TWindow::WMSize(msg);
   Hwnd h = HWindow;
   if (!h || !(window_get_long(h, GWL_STYLE) & WS_THICKFRAME)) return;
-  if (is_nil(w = zub())) return;
+  if (is_nil(w = event_receiver(*this))) return;
   if (msg.WParam != SIZE_MINIMIZED && (new_w < min_w || new_h < min_h)) {
-    if (new_w < min_w) slot_set(w, kWindowWidth, small16(new_w = min_w));
-    if (new_h < min_h) slot_set(w, kWindowHeight, small16(new_h = min_h));
+    if (new_w < min_w) image_slot_set(w, kImageWidth, small16(new_w = min_w));
+    if (new_h < min_h) image_slot_set(w, kImageHeight, small16(new_h = min_h));
     Point origin = window_client_to_screen(h, {0, 0});
     Rect frame = window_adjust_rect({origin.x, origin.y, origin.x + new_w, origin.y + new_h},
                                     static_cast<uint32_t>(window_get_long(h, GWL_STYLE)), false);
     window_move(h, frame.left, frame.top, frame.width(), frame.height(), true);
-    if (is_nil(w = zub())) return;
+    if (is_nil(w = event_receiver(*this))) return;
   }
-  send_event(*this, gui_sel().resize, small16(new_w - geom_s16(slot(w, kWindowWidth))),
-             small16(new_h - geom_s16(slot(w, kWindowHeight))));
+  send_event(*this, gui_sel().resize, small16(new_w - image_geom(w, kImageWidth)),
+             small16(new_h - image_geom(w, kImageHeight)));
 }
 
 void VelmoraWindow::WMPaint(TMessage& msg) {
@@ -141,7 +151,7 @@ void VelmoraWindow::WMActivate(TMessage& msg) {
 
 // Not bracketed: the evaluator's pump stays open while a click's code runs.
 void VelmoraWindow::WMLButtonDown(TMessage& msg) {
-  Value w = zub();
+  Value w = event_receiver(*this);
   if (!is_nil(w)) window_dispatch_click(w, small16(lparam_x(msg.LParam)), small16(lparam_y(msg.LParam)));
 }
 

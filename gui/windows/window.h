@@ -5,24 +5,18 @@
 #include <cstdint>
 
 #include "core/value.h"
+#include "gui/components/composite.h"
 
 class VelmoraWindow;
 
-// The slots a window reads: Object's name, Image's geometry, Composite's
-// images, then its own.
+// Window's own slots, after Composite's.
 enum WindowSlot : int {
-  kWindowName = 0,
-  kWindowLeft = 3,
-  kWindowTop = 4,
-  kWindowHeight = 5,
-  kWindowWidth = 6,
-  kWindowImages = 12,
-  kWindowRef = 14,
-  kWindowControls = 15,
-  kWindowTarget = 16,
-  kWindowMinimumWidth = 17,
-  kWindowMinimumHeight = 18,
-  kWindowSlotCount = 19,
+  kWindowRef = kCompositeSlotCount,
+  kWindowControls = kCompositeSlotCount + 1,
+  kWindowTarget = kCompositeSlotCount + 2,
+  kWindowMinimumWidth = kCompositeSlotCount + 3,
+  kWindowMinimumHeight = kCompositeSlotCount + 4,
+  kWindowSlotCount = kCompositeSlotCount + 5,
 };
 
 inline constexpr uint32_t kWindowStyle = 0x10CF0000;       // visible, caption, system menu, sizing, both boxes
@@ -44,6 +38,10 @@ VelmoraWindow* window_native(Value w);
 uint32_t window_hwnd(Value w);
 // The same, or "fenetre morte" under the window.
 VelmoraWindow* window_native_checked(Value w);
+
+// Deletes the native objects of every Zub window still open: the program's
+// end.
+void windows_release_all();
 
 // Files a native control's component under its name in controls; answers it.
 Value window_add_control(Value w, Value name, Value control);

@@ -32,7 +32,7 @@ std::string window_caption(Value name) {
 
 // The window is not live after all.
 void window_init_undo(Value w) {
-  slot_set(w, kWindowRef, nil);
+  image_slot_set(w, kWindowRef, nil);
   windows_remove(w);
 }
 
@@ -45,12 +45,12 @@ void window_init_undo(Value w) {
 
 Value window_init(Value w, uint32_t style) {
   windows_push(w);
-  std::string caption = window_caption(slot(w, kWindowName));
-  VelmoraWindow* n = velmorawin_create(nullptr, caption, style, geom_s16(slot(w, kWindowLeft)),
-                                       geom_s16(slot(w, kWindowTop)), geom_s16(slot(w, kWindowWidth)),
-                                       geom_s16(slot(w, kWindowHeight)));
+  std::string caption = window_caption(image_slot(w, kImageName));
+  VelmoraWindow* n = velmorawin_create(nullptr, caption, style, image_geom(w, kImageLeft),
+                                       image_geom(w, kImageTop), image_geom(w, kImageWidth),
+                                       image_geom(w, kImageHeight));
   if (!n) window_init_fail(w, kErrNoComponentMemory);
-  uint32_t id = native_object_add(kNativeWindow, n, w);
+  uint32_t id = native_object_add(kNativeWindow, static_cast<TWindowsObject*>(n), w);
   if (!id) {
     delete n;
     window_init_fail(w, kErrNoComponentMemory);
@@ -64,7 +64,7 @@ Value window_init(Value w, uint32_t style) {
     window_init_undo(w);
     throw;
   }
-  slot_set(w, kWindowRef, ref);
+  image_slot_set(w, kWindowRef, ref);
   // MakeWindow deletes the object when it fails, and when an abort cuts the
   // creation short; its entry goes with it.
   TWindowsObject* made = nullptr;

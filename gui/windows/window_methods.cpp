@@ -14,7 +14,11 @@
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/zone.h"
+#include "gui/components/components.h"
+#include "gui/components/composite.h"
+#include "gui/components/image.h"
 #include "gui/gui_state.h"
+#include "gui/window_ref.h"
 #include "gui/windows/velmorawin.h"
 #include "gui/windows/window.h"
 #include "library/collections/dictionary.h"
@@ -26,19 +30,12 @@ namespace {
 Value pair_car(Value v) { return is_pair(v) ? car(v) : nil; }
 Value pair_cdr(Value v) { return is_pair(v) ? cdr(v) : nil; }
 
-// The top-level components as images' association list, nil while images
-// is no Dictionary.
-Value window_entries(Value w) {
-  Value images = slot(w, kWindowImages);
-  return isa(images, interp.class_Dictionary) ? slot(images, kCollectionContent) : nil;
-}
-
 // Sends to each top-level component, newest first. The list is taken at the
 // start: a method that edits images neither frees nor skips the rest.
 template <typename F>
 void window_each_component(Value w, F&& f) {
   eval_stack_check(w);
-  for (Value e = window_entries(w); is_pair(e); e = cdr(e)) {
+  for (Value e = composite_entries(w); is_pair(e); e = cdr(e)) {
     Value child = pair_cdr(car(e));
     if (!is_nil(child)) f(child);
   }
@@ -60,7 +57,7 @@ Value window_set_title(Value w, Value title) {
   std::string text(string_chars(title), string_length(title));
   if (text.size() > kCaptionLimit) text.resize(kCaptionLimit);
   n->SetCaption(text);
-  slot_set(w, kWindowName, title);
+  image_slot_set(w, kImageName, title);
   return w;
 }
 
@@ -84,15 +81,8 @@ Value window_erase(Value w) {
 Value window_get_offset(Value) { return nil; }
 Value window_get_window(Value w) { return w; }
 
-Value window_grow(Value w, Value dw, Value dh) {
-  slot_set(w, kWindowWidth, make_small(static_cast<int16_t>(geom_s16(slot(w, kWindowWidth)) + geom_s16(dw))));
-  slot_set(w, kWindowHeight, make_small(static_cast<int16_t>(geom_s16(slot(w, kWindowHeight)) + geom_s16(dh))));
-  if (Hwnd h = window_hwnd(w)) window_invalidate(h, nullptr, true);
-  return w;
-}
-
 Value window_resize(Value w, Value dw, Value dh) {
-  window_grow(w, dw, dh);
+  image_resize(w, dw, dh);
   window_each_component(w, [&](Value c) { object_send0(c, gui_sel().proportionalize); });
   return w;
 }
@@ -149,7 +139,7 @@ Value window_dispose(Value w) {
   window_each_component(w, [&](Value c) { object_send0(c, gui_sel().dispose); });
   if (VelmoraWindow* n = window_native(w)) n->CloseWindow();
   windows_remove(w);
-  slot_set(w, kWindowRef, nil);
+  image_slot_set(w, kWindowRef, nil);
   return w;
 }
 
@@ -180,20 +170,14 @@ constexpr NativeRow kWindowMethods[] = {
 
 constexpr NativeRow kFixedWindowMethods[] = {NATIVE_ROW("init", kSubr1, window_init_fixed)};
 
-Value window_class_create(const char* name, Value super, std::initializer_list<const char*> slots) {
-  Value list = nil;
-  for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) list = cons(cons(symbol_intern(*it), nil), list);
-  return class_create(symbol_intern(name), super, interp.class_Class, list, nil);
-}
-
 }  // namespace
 
 // Components are made afterwards with partOf the window; their init sends
 // addImage to it, which is Composite's.
 Value window_dispatch_click(Value w, Value x, Value y) {
-  Value entries = window_entries(w);
-  if (is_nil(slot(w, kWindowImages))) {
-    slot_set(w, kWindowTarget, nil);
+  Value entries = composite_entries(w);
+  if (is_nil(image_slot(w, kCompositeImages))) {
+    image_slot_set(w, kWindowTarget, nil);
     return object_send2(w, gui_sel().doClick, x, y);
   }
   eval_stack_check(w);
@@ -207,27 +191,22 @@ Value window_dispatch_click(Value w, Value x, Value y) {
 }
 
 Value window_add_control(Value w, Value name, Value control) {
-  Value controls = slot(w, kWindowControls);
+  Value controls = image_slot(w, kWindowControls);
   if (!isa(controls, interp.class_Dictionary)) {
     controls = instance_make(interp.class_Dictionary, nil);
-    slot_set(w, kWindowControls, controls);
+    image_slot_set(w, kWindowControls, controls);
   }
   dictionary_atput(controls, name, control);
   return control;
 }
 
 void window_register() {
-  Value composite = symbol_value(symbol_intern("Composite"));
-  Value window = isa(composite, interp.class_Class)
-                     ? window_class_create("Window", composite,
-                                           {"windowRef", "controls", "target", "minimumWidth", "minimumHeight"})
-                     : window_class_create("Window", interp.class_Object,  // TRANSITIONAL until Composite lands
-                                           {"left", "top", "height", "width", "leftProportion", "topProportion",
-                                            "heightProportion", "widthProportion", "partOf", "images", "drawingRef",
-                                            "windowRef", "controls", "target", "minimumWidth", "minimumHeight"});
+  Value window = component_class("Window", composite_class(),
+                                 {"windowRef", "controls", "target", "minimumWidth", "minimumHeight"});
+  gui_window_class_set(window);
   register_methods(window, kWindowMethods);
-  Value fixed = window_class_create("FixedWindow", window, {});
-  Value round = window_class_create("RoundWindow", window, {});
+  Value fixed = component_class("FixedWindow", window, {});
+  Value round = component_class("RoundWindow", window, {});
   register_methods(fixed, kFixedWindowMethods);
   register_methods(round, kFixedWindowMethods);
 }

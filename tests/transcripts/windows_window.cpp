@@ -33,8 +33,12 @@ Hwnd live_window(const char* who, Value w) {
   return h;
 }
 
+// The user brings the window forward, as the click itself would, and each
+// press is a click of its own, never the second of a double click.
 Point client_point(const char* who, Value w, Value x, Value y) {
   Hwnd h = live_window(who, w);
+  if (window_get_active() != h) window_set_active(h);
+  headless_clock_advance(double_click_time() + 1);
   return window_client_to_screen(h, {number_arg(who, x), number_arg(who, y)});
 }
 
@@ -51,24 +55,23 @@ Value pumped() {
   return nil;
 }
 
+// The mouse at a client point of the window, its effect run to the end.
+Value mouse_at(const char* who, Value w, Value x, Value y, void (*inject)(Point)) {
+  inject(client_point(who, w, x, y));
+  return pumped();
+}
+
 Value test_click(Value w, Value x, Value y) {
-  headless_click(client_point("test-click", w, x, y));
-  return pumped();
+  return mouse_at("test-click", w, x, y, [](Point p) { headless_click(p); });
 }
-
 Value test_press(Value w, Value x, Value y) {
-  headless_mouse_down(client_point("test-press", w, x, y));
-  return pumped();
+  return mouse_at("test-press", w, x, y, [](Point p) { headless_mouse_down(p); });
 }
-
 Value test_drag(Value w, Value x, Value y) {
-  headless_mouse_move(client_point("test-drag", w, x, y));
-  return pumped();
+  return mouse_at("test-drag", w, x, y, [](Point p) { headless_mouse_move(p); });
 }
-
 Value test_release(Value w, Value x, Value y) {
-  headless_mouse_up(client_point("test-release", w, x, y));
-  return pumped();
+  return mouse_at("test-release", w, x, y, [](Point p) { headless_mouse_up(p); });
 }
 
 Value test_type(Value w, Value text) {
