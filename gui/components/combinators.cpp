@@ -3,7 +3,6 @@
 // share everything but the axis.
 #include "core/classes.h"
 #include "core/errors.h"
-#include "core/gc.h"
 #include "core/memory.h"
 #include "core/register.h"
 #include "core/state.h"
@@ -148,12 +147,6 @@ constexpr NativeRow kColumnMethods[] = {
     NATIVE_ROW("proportionalize", kSubr1, column_proportionalize),
 };
 
-Value combinator_class(Value* where, const char* name, Value super, std::initializer_list<const char*> slots) {
-  gc_root_add(where);
-  *where = component_class(name, super, slots);
-  return *where;
-}
-
 }  // namespace
 
 void row_relayout(Value r) { combinator_relayout(r, kRowAxis); }
@@ -161,16 +154,16 @@ void column_relayout(Value c) { combinator_relayout(c, kColumnAxis); }
 
 void combinator_register() {
   GuiState& g = gui_state();
-  combinator_class(&g.class_Combinator, "Combinator", g.class_Composite, {"spacing", "insert", "spacingProportion"});
+  component_class(&g.class_Combinator, "Combinator", g.class_Composite, {"spacing", "insert", "spacingProportion"});
   register_methods(g.class_Combinator, kCombinatorMethods);
 }
 
 void row_register() {
   GuiState& g = gui_state();
-  register_methods(combinator_class(&g.class_Row, "Row", g.class_Combinator, {}), kRowMethods);
+  register_methods(component_class(&g.class_Row, "Row", g.class_Combinator, {}), kRowMethods);
 }
 
 void column_register() {
   GuiState& g = gui_state();
-  register_methods(combinator_class(&g.class_Column, "Column", g.class_Combinator, {}), kColumnMethods);
+  register_methods(component_class(&g.class_Column, "Column", g.class_Combinator, {}), kColumnMethods);
 }

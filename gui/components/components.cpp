@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/classes.h"
+#include "core/gc.h"
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
@@ -43,13 +44,15 @@ std::span<const ComponentRow>& components_override() {
 
 }  // namespace
 
-Value component_class(const char* name, Value super, std::initializer_list<const char*> slots) {
+Value component_class(Value* where, const char* name, Value super, std::initializer_list<const char*> slots) {
+  gc_root_add(where);
   Value list = nil;
   for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) {
     Value entry = cons(symbol_intern(*it), nil);
     list = cons(entry, list);
   }
-  return class_create(symbol_intern(name), super, interp.class_Class, list, nil);
+  *where = class_create(symbol_intern(name), super, interp.class_Class, list, nil);
+  return *where;
 }
 
 std::span<const ComponentRow> components_table() {

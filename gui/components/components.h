@@ -21,8 +21,9 @@ std::span<const ComponentRow> components_table();
 void components_set_table_for_test(std::span<const ComponentRow> rows);
 
 // A component class under super, of metaclass Class, with its own slots
-// (no initial values); it becomes the global value of its name.
-Value component_class(const char* name, Value super, std::initializer_list<const char*> slots);
+// (no initial values); it becomes the global value of its name and of
+// *where, a collector root from then on.
+Value component_class(Value* where, const char* name, Value super, std::initializer_list<const char*> slots);
 
 // The routines, one per class family.
 void image_register();

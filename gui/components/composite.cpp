@@ -11,7 +11,6 @@
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/eval.h"
-#include "core/gc.h"
 #include "core/memory.h"
 #include "core/register.h"
 #include "core/state.h"
@@ -138,14 +137,11 @@ constexpr NativeRow kCompositeMethods[] = {
 
 void pane_register() {
   GuiState& g = gui_state();
-  gc_root_add(&g.class_Pane);
-  g.class_Pane = component_class("Pane", g.class_Image, {});
-  register_methods(g.class_Pane, kPaneMethods);
+  register_methods(component_class(&g.class_Pane, "Pane", g.class_Image, {}), kPaneMethods);
 }
 
 void composite_register() {
   GuiState& g = gui_state();
-  gc_root_add(&g.class_Composite);
-  g.class_Composite = component_class("Composite", g.class_Pane, {"images", "drawingRef"});
-  register_methods(g.class_Composite, kCompositeMethods);
+  register_methods(component_class(&g.class_Composite, "Composite", g.class_Pane, {"images", "drawingRef"}),
+                   kCompositeMethods);
 }

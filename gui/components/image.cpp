@@ -5,7 +5,6 @@
 #include "core/classes.h"
 #include "core/errors.h"
 #include "core/eval.h"
-#include "core/gc.h"
 #include "core/memory.h"
 #include "core/register.h"
 #include "core/state.h"
@@ -182,10 +181,8 @@ static_assert(std::size(kImageMethods) == 37);
 }  // namespace
 
 void image_register() {
-  GuiState& g = gui_state();
-  gc_root_add(&g.class_Image);
-  g.class_Image = component_class("Image", interp.class_Object,
-                                  {"left", "top", "height", "width", "leftProportion", "topProportion",
-                                   "heightProportion", "widthProportion", "partOf"});
-  register_methods(g.class_Image, kImageMethods);
+  Value cls = component_class(&gui_state().class_Image, "Image", interp.class_Object,
+                              {"left", "top", "height", "width", "leftProportion", "topProportion",
+                               "heightProportion", "widthProportion", "partOf"});
+  register_methods(cls, kImageMethods);
 }

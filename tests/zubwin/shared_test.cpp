@@ -1,5 +1,6 @@
 // The window module's shared pieces: the native object table, the event
 // flag's scope, the selectors and the order of the component classes.
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -107,6 +108,10 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[5].name, "column_register");
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
+  void (*const kBuilt[])() = {image_register, pane_register, composite_register,
+                              combinator_register, row_register, column_register};
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].registrar, i < std::size(kBuilt) ? kBuilt[i] : nullptr) << rows[i].name;
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
   rows[6].registrar = [] { order_log().push_back(7); };
