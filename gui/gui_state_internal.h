@@ -16,6 +16,7 @@ struct GuiState {
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;
   Value class_Row = nil, class_Column = nil;
+  Value class_FixedWindow = nil, class_RoundWindow = nil;
 
   // The native object table: entry i's Zub object is zub[i].
   struct Entry {

@@ -18,6 +18,7 @@
 #include "gui/components/composite.h"
 #include "gui/components/image.h"
 #include "gui/gui_state.h"
+#include "gui/gui_state_internal.h"
 #include "gui/window_ref.h"
 #include "gui/windows/velmorawin.h"
 #include "gui/windows/window.h"
@@ -201,12 +202,13 @@ Value window_add_control(Value w, Value name, Value control) {
 }
 
 void window_register() {
-  Value window = component_class("Window", composite_class(),
+  GuiState& g = gui_state();
+  Value window = component_class(&g.class_Window, "Window", composite_class(),
                                  {"windowRef", "controls", "target", "minimumWidth", "minimumHeight"});
   gui_window_class_set(window);
   register_methods(window, kWindowMethods);
-  Value fixed = component_class("FixedWindow", window, {});
-  Value round = component_class("RoundWindow", window, {});
+  Value fixed = component_class(&g.class_FixedWindow, "FixedWindow", window, {});
+  Value round = component_class(&g.class_RoundWindow, "RoundWindow", window, {});
   register_methods(fixed, kFixedWindowMethods);
   register_methods(round, kFixedWindowMethods);
 }
