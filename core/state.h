@@ -40,6 +40,7 @@ class ModuleSlot {
 struct SystemState;  // library/collections/system.cpp
 struct PathState;    // library/paths/paths.cpp
 struct FilePortState;  // library/ports/file.cpp
+struct GuiState;       // gui/gui_state.cpp
 
 struct Cell {
   uint32_t w0;   // car, low half of a double, or the class
@@ -219,6 +220,7 @@ struct Interp {
   ModuleSlot<SystemState> system;
   ModuleSlot<PathState> paths;
   ModuleSlot<FilePortState> file_ports;
+  ModuleSlot<GuiState> gui;
 };
 
 extern Interp interp;

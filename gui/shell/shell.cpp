@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/state.h"
+#include "gui/gui_boot.h"
 #include "gui/input/inputwin.h"
 #include "gui/output/outputwin.h"
 #include "library/library.h"
@@ -92,6 +93,7 @@ void shell_init_main_window(EditApp* app) {
   std::vector<std::string> args = shell_split_args(app->lpCmdLine, kShellMaxArgs);
   std::vector<const char*> words{"zubw"};  // never read: the options start at the second word
   for (const std::string& a : args) words.push_back(a.c_str());
+  gui_boot_register();
   int status = zub_start(app->host, static_cast<int>(words.size()), words.data());
   if (status >= 0) throw ProgramExit{status};  // quit during the start-up
 }

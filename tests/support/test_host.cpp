@@ -36,10 +36,11 @@ const std::string& test_directory() {
   return name;
 }
 
-int test_start(TestHost& host, std::vector<std::string> options) {
+int test_start(TestHost& host, std::vector<std::string> options, void (*register_more)()) {
   if (::chdir(test_directory().c_str()) != 0) std::abort();
   std::ofstream(test_directory() + "/init.zub", std::ios::binary) << host.init_text;
   interp_reset();
+  if (register_more) register_more();
   std::vector<const char*> words{"zubw"};
   for (const std::string& o : options) words.push_back(o.c_str());
   return zub_start(host, static_cast<int>(words.size()), words.data());

@@ -86,7 +86,9 @@ class TestHost : public Host {
 // the program, or -1 when it returns normally. It starts in the process's
 // own temporary directory (test_directory), whose init.zub holds the host's
 // init_text, so that no file of the directory the tests run in is loaded.
-int test_start(TestHost& host, std::vector<std::string> options = {});
+// register_more, when given, registers more modules (the windows) with the
+// fresh interpreter before it starts.
+int test_start(TestHost& host, std::vector<std::string> options = {}, void (*register_more)() = nullptr);
 
 // The temporary working directory of the tests of this process, made on
 // first use and removed when the process ends.

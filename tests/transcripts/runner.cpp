@@ -35,6 +35,7 @@
 #include "core/state.h"
 #include "tests/support/test_host.h"
 #include "tests/transcripts/transcript.h"
+#include "tests/transcripts/windows_mode.h"
 
 namespace {
 
@@ -186,9 +187,14 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": cannot be read\n";
     return 2;
   }
+  std::string first_line;
+  std::getline(file, first_line);
+  file.clear();
+  file.seekg(0);
   std::vector<Case> cases = parse(file);
   TestHost host;
-  if (int status = transcript_start(host); status != -1) {
+  int status = windows_mode_wanted(first_line) ? windows_mode_start(host) : transcript_start(host);
+  if (status != -1) {
     std::cout << argv[1] << ": the interpreter did not start (status " << status << ")\n"
               << transcript_to_utf8(host.boot_text) << transcript_to_utf8(host.take());
     return 1;

@@ -8,9 +8,9 @@
 #include "library/ports/ports.h"
 #include "platform/ansi.h"
 
-int transcript_start(TestHost& host) {
+int transcript_start(TestHost& host, void (*register_more)()) {
   // A small heap keeps a collection at every allocation affordable.
-  int status = test_start(host, {"-h30000"});
+  int status = test_start(host, {"-h30000"}, register_more);
   host.take();
   host.take_collector();
   return status;

@@ -7,8 +7,9 @@
 
 #include "tests/support/test_host.h"
 
-// Starts a fresh interpreter on the host; -1 when it started.
-int transcript_start(TestHost& host);
+// Starts a fresh interpreter on the host, with more modules registered when
+// register_more is given; -1 when it started.
+int transcript_start(TestHost& host, void (*register_more)() = nullptr);
 
 // Evaluates the text as the Input window's evaluate-selection command does
 // when the text is the selection; answers what it wrote to the terminal,

@@ -1,0 +1,68 @@
+#include "gui/components/components.h"
+
+#include <iterator>
+
+#include "core/classes.h"
+#include "core/gc.h"
+#include "core/memory.h"
+#include "core/state.h"
+#include "core/symbols.h"
+
+namespace {
+
+const ComponentRow kComponentRows[] = {
+    {"image_register", image_register},
+    {"pane_register", pane_register},
+    {"composite_register", composite_register},
+    {"combinator_register", combinator_register},
+    {"row_register", row_register},
+    {"column_register", column_register},
+    {"dragable_register", nullptr},
+    {"centerer_register", nullptr},
+    {"wrapper_register", nullptr},
+    {"draw_register", nullptr},
+    {"node_register", nullptr},
+    {"bitmap_register", nullptr},
+    {"picture_register", nullptr},
+    {"control_register", nullptr},
+    {"button_register", nullptr},
+    {"scrollbar_register", nullptr},
+    {"checkbox_register", nullptr},
+    {"radiobuttonlist_register", nullptr},
+    {"listselector_register", nullptr},
+    {"textpane_register", nullptr},
+    {"popup_register", nullptr},
+    {"drawpane_register", nullptr},
+    {"gauge_register", nullptr},
+    {"textfield_register", nullptr},
+};
+
+std::span<const ComponentRow>& components_override() {
+  static std::span<const ComponentRow> rows;
+  return rows;
+}
+
+}  // namespace
+
+Value component_class(Value* where, const char* name, Value super, std::initializer_list<const char*> slots) {
+  gc_root_add(where);
+  Value list = nil;
+  for (auto it = std::rbegin(slots); it != std::rend(slots); ++it) {
+    Value entry = cons(symbol_intern(*it), nil);
+    list = cons(entry, list);
+  }
+  *where = class_create(symbol_intern(name), super, interp.class_Class, list, nil);
+  return *where;
+}
+
+std::span<const ComponentRow> components_table() {
+  std::span<const ComponentRow> rows = components_override();
+  return rows.empty() ? std::span<const ComponentRow>(kComponentRows) : rows;
+}
+
+void components_set_table_for_test(std::span<const ComponentRow> rows) { components_override() = rows; }
+
+void components_register() {
+  for (const ComponentRow& r : components_table())
+    if (r.registrar) r.registrar();
+}
