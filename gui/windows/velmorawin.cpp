@@ -76,8 +76,10 @@ VelmoraWindow::~VelmoraWindow() {
 
 Value VelmoraWindow::zub() const { return zubObject ? native_object_zub(zubObject) : nil; }
 
+// Every press is a click of its own: the table takes no double click.
 void VelmoraWindow::GetWindowClass(WndClass& wc) {
   TWindow::GetWindowClass(wc);
+  wc.style &= ~CS_DBLCLKS;
   if (res_has_icon(wc.module, kVelmoraIcon)) wc.icon = res_load_icon(wc.module, kVelmoraIcon);
 }
 

@@ -18,7 +18,7 @@
 #include "gui/components/composite.h"
 #include "gui/components/image.h"
 #include "gui/gui_state.h"
-#include "gui/window_ref.h"
+#include "gui/gui_state_internal.h"
 #include "gui/windows/velmorawin.h"
 #include "gui/windows/window.h"
 #include "library/collections/dictionary.h"
@@ -201,12 +201,11 @@ Value window_add_control(Value w, Value name, Value control) {
 }
 
 void window_register() {
-  Value window = component_class("Window", composite_class(),
+  GuiState& g = gui_state();
+  Value window = component_class(&g.class_Window, "Window", composite_class(),
                                  {"windowRef", "controls", "target", "minimumWidth", "minimumHeight"});
-  gui_window_class_set(window);
+  g.class_Window_rooted = true;
   register_methods(window, kWindowMethods);
-  Value fixed = component_class("FixedWindow", window, {});
-  Value round = component_class("RoundWindow", window, {});
-  register_methods(fixed, kFixedWindowMethods);
-  register_methods(round, kFixedWindowMethods);
+  register_methods(component_class(&g.class_FixedWindow, "FixedWindow", window, {}), kFixedWindowMethods);
+  register_methods(component_class(&g.class_RoundWindow, "RoundWindow", window, {}), kFixedWindowMethods);
 }

@@ -33,12 +33,10 @@ Hwnd live_window(const char* who, Value w) {
   return h;
 }
 
-// The user brings the window forward, as the click itself would, and each
-// press is a click of its own, never the second of a double click.
+// The user brings the window forward, as the click itself would.
 Point client_point(const char* who, Value w, Value x, Value y) {
   Hwnd h = live_window(who, w);
   if (window_get_active() != h) window_set_active(h);
-  headless_clock_advance(double_click_time() + 1);
   return window_client_to_screen(h, {number_arg(who, x), number_arg(who, y)});
 }
 

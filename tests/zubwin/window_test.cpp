@@ -185,7 +185,8 @@ TEST_F(WindowTest, ThePumpTakesEventsDuringAClicksCodeButNotDuringKeyDowns) {
 }
 
 // Ctrl+G in an active Zub window goes through zubw's accelerators to its
-// abort command; the evaluation that pumps stops at its next pump.
+// abort command; the evaluation that pumps stops at its next pump. The
+// window class has zubw's icon.
 TEST_F(WindowTest, CtrlGInAZubWindowAbortsAPumpingEvaluation) {
   uint32_t module = res_module_current();
   zubw_resources_register(module);
@@ -196,6 +197,9 @@ TEST_F(WindowTest, CtrlGInAZubWindowAbortsAPumpingEvaluation) {
   gui_application_set(app.get());
   evaluate("(define w (send Window 'make-instance 'left 10 'top 10 'width 100 'height 100))");
   ASSERT_EQ(window_get_active(), hwnd("w"));
+  WndClass wc;
+  ASSERT_TRUE(wclass_info("VelmoraWindow", &wc));
+  EXPECT_NE(wc.icon, 0u) << "zubw's icon 2202";
   host.on_pump = [] { shell_pump_events(); };
   headless_key_press('G', HEADLESS_CONTROL);
   std::string out = evaluate("(do ((i 0 (+ i 1))) ((= i 30000)) i) 'finished");
@@ -344,6 +348,18 @@ TEST_F(WindowTest, ReleasingEveryWindowRunsNoZubCode) {
   EXPECT_EQ(window_native(global("n1")), nullptr);
   EXPECT_EQ(window_native(global("n2")), nullptr);
   evaluate("(set! *windows* nil)");
+}
+
+// Two quick presses at one place are two clicks: a Zub window takes no
+// double click.
+TEST_F(WindowTest, AQuickSecondPressIsAClickToo) {
+  evaluate(
+      "(define D (send Window 'subclass 'D nil))"
+      "(send D 'add-method 'doClick (lambda (self x y) (note 'click)))"
+      "(define d (send D 'make-instance 'left 10 'top 10 'width 100 'height 100))");
+  headless_double_click(at("d", 5, 5));
+  headless_pump();
+  EXPECT_EQ(count("click"), 2);
 }
 
 }  // namespace
