@@ -3,6 +3,7 @@
 // and 102, the strings.
 #include <deque>
 
+#include "editor/print/print.h"
 #include "editor/zubedit.h"
 #include "platform/ansi.h"
 #include "platform/edit.h"
@@ -194,6 +195,7 @@ void zubedit_add_resources() {
   plat::res_add_dialog(m, IDD_ABOUTBOX, about);
   plat::res_add_dialog(m, IDD_TABULATIONS, tabs);
   zubedit_add_art(m);
+  print_add_resources();
   const auto& rows = zubedit_strings();
   string_set_program_table(rows.data(), rows.size());
 }

@@ -37,6 +37,10 @@ LResult CZubEditView::WindowProc(uint32_t msg, WParam wp, LParam lp) {
   return CEditView::WindowProc(msg, wp, lp);
 }
 
+bool CZubEditView::OnPreparePrinting(CPrintInfo* info) { return CEditView::OnPreparePrinting(info); }
+void CZubEditView::OnBeginPrinting(CPrintInfo* info) { CEditView::OnBeginPrinting(info); }
+void CZubEditView::OnEndPrinting(CPrintInfo* info) { CEditView::OnEndPrinting(info); }
+
 int CZubEditView::FindOpenParen(int position, std::string_view text) {
   int depth = 1;
   for (int i = position; i >= 0; --i) {

@@ -46,6 +46,10 @@ class CZubEditView : public CEditView {
   static int FindOpenParen(int position, std::string_view text);
   static void PostEditorCommand(uint16_t command);
   LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override;
+  // Printing is the edit view's own.
+  bool OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CPrintInfo* info) override;
+  void OnEndPrinting(CPrintInfo* info) override;
 
   void OnKeyUp(WParam wp, LParam lp);
   void OnRButtonDown(WParam wp, LParam lp);

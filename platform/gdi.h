@@ -259,14 +259,15 @@ uint32_t gdi_pen_create(int style, int width, ColorRef color);
 uint32_t gdi_brush_create_solid(ColorRef color);
 uint32_t gdi_font_create(const LogFont& lf);
 // Deletes a pen, brush, font, bitmap or icon; refuses a stale handle and an
-// object still selected into a context. Stock objects are left alone (true).
+// object still selected into a context. Stock objects, and the bitmaps and
+// icons a resource module shares, are left alone (true).
 bool gdi_object_delete(uint32_t obj);
 uint32_t gdi_stock_object(int which);
 int gdi_object_kind(uint32_t obj);
 bool gdi_pen_info(uint32_t pen, int* style, int* width, ColorRef* color);
 bool gdi_brush_color(uint32_t brush, ColorRef* color);  // false for a null brush
 bool gdi_font_info(uint32_t font, LogFont* out);
-// Live objects of one kind, stock objects not counted.
+// Live objects of one kind, stock objects and modules' shared ones not counted.
 int gdi_live_count(int kind);
 
 // Owns a pen, brush, font or bitmap: deleted when the owner goes out of
@@ -411,5 +412,11 @@ void gdi_set_trace(std::function<void(const GdiTrace&)> hook);
 bool png_write_surface(const Surface& s, const std::string& path);
 bool png_read_surface(const std::string& path, Surface* out);
 bool png_read_memory(const void* data, size_t size, Surface* out);
+// The size in the header only: nothing is decoded.
+bool png_size_memory(const void* data, size_t size, int* width, int* height);
+// Keeps transparency: mask white where alpha is below 128.
+bool png_read_memory_masked(const void* data, size_t size, Surface* image, Surface* mask);
+// An empty mask gives an opaque RGB file; otherwise RGBA, clear where the mask is white.
+bool png_encode(const Surface& image, const Surface& mask, std::vector<uint8_t>* out);
 
 }  // namespace plat

@@ -1,5 +1,7 @@
-// Asking the help system for a topic of a help file. No viewer is wired in
-// yet: the request is recorded for whoever watches and answers false.
+// Asking the help system for a topic of a help file: each request starts
+// the viewer ($ZUB_HELP_VIEWER when absolute, else zubhelp beside the
+// running program) in the background; it is reaped at the next request or
+// by process_reap at idle.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@ enum : unsigned {
   HELP_PARTIALKEY = 0x0105,
 };
 
-// data: the key of HELP_PARTIALKEY, the number of HELP_CONTEXT.
+// data: the key of HELP_PARTIALKEY, the number of HELP_CONTEXT (decimal or
+// 0x...). False, with one line on standard error, when no viewer starts.
 bool help_request(const std::string& file, unsigned command, const std::string& data);
 
 struct HelpCall {

@@ -100,7 +100,9 @@ bool res_art_decode(const ResArt& art, Surface* image, Surface* mask);
 
 // ---- Modules.
 uint32_t res_module_create(const std::string& name);
-bool res_module_free(uint32_t module);  // frees its cached bitmaps and icons
+// Drops one reference; at the last one the module goes with its bitmaps and
+// icons. False for a module that is not live.
+bool res_module_free(uint32_t module);
 uint32_t res_module_find(const std::string& name);  // case-insensitive; 0 if none
 std::string res_module_name(uint32_t module);
 // The running program's module (made on first use, named "PROGRAM", unless a
@@ -109,6 +111,34 @@ uint32_t res_module_current();
 void res_module_set_current(uint32_t module);
 int res_module_live_count();
 
+// ---- Resource libraries: files of pictures, read as bytes only (nothing in
+// them is ever run). Either a directory with bitmap/<n>.png and icon/<n>.png
+// (n a decimal number 0-65535), or a packed file: the magic "ZUBRES01", then
+// entries {u16 type, u16 id, u32 length, PNG bytes}, little-endian.
+enum : uint16_t { RES_TYPE_BITMAP = 2, RES_TYPE_ICON = 3 };
+inline constexpr char kResPackedMagic[8] = {'Z', 'U', 'B', 'R', 'E', 'S', '0', '1'};
+// Pictures wider or taller than this are left out of a library.
+inline constexpr int kResMaxSide = 4096;
+// One picture of a library, as stored: its type, number and PNG bytes.
+struct ResPicture {
+  uint16_t type = 0, id = 0;
+  std::vector<uint8_t> png;
+};
+// A library's pictures, every entry kept (also those of other types or that
+// do not decode). False when it is not such a library.
+bool res_packed_read(const void* data, size_t size, std::vector<ResPicture>* out);
+bool res_directory_read(const std::string& dir, std::vector<ResPicture>* out);
+std::vector<uint8_t> res_packed_write(const std::vector<ResPicture>& pictures);
+
+// A module for the library at `path`, or 0 when it is missing or is no such
+// library. The same file (device and inode) loaded again answers the same
+// module with one more reference.
+uint32_t res_module_load_file(const std::string& path);
+// Adds a packed library's pictures to a module: all, or nothing when it is
+// not one (bad magic, cut short, an entry past the end). Entries of other
+// types, and pictures that do not decode or are too large, are skipped.
+bool res_module_add_packed(uint32_t module, const void* data, size_t size);
+
 // Adding resources; a resource with the same key replaces the earlier one.
 bool res_add_bitmap(uint32_t module, const ResKey& key, const Surface& image);
 bool res_add_bitmap_art(uint32_t module, const ResKey& key, const ResArt& art);
@@ -116,13 +146,16 @@ bool res_add_bitmap_png(uint32_t module, const ResKey& key, const void* data, si
 // mask: white where transparent; an empty mask means fully opaque.
 bool res_add_icon(uint32_t module, const ResKey& key, const Surface& image, const Surface& mask);
 bool res_add_icon_art(uint32_t module, const ResKey& key, const ResArt& art);
+// Pixels with alpha below 128 are see-through.
+bool res_add_icon_png(uint32_t module, const ResKey& key, const void* data, size_t size);
 bool res_add_menu(uint32_t module, const ResKey& key, MenuTemplate menu);
 bool res_add_accel(uint32_t module, const ResKey& key, AccelTable table);
 bool res_add_dialog(uint32_t module, const ResKey& key, DialogTemplate dlg);
 
-// Loading. A bitmap load answers a new bitmap handle each time (the caller
-// deletes it); the decoded image is cached in the module. An icon load
-// answers the module's one shared icon handle, freed with the module.
+// Loading. Bitmaps and icons are shared: every load of one resource answers
+// the same handle, owned by the module and gone with it. Deleting it does
+// nothing, the live counts leave it out, and drawing into a context that has
+// the bitmap selected draws nothing (it is read, as a source, only).
 uint32_t res_load_bitmap(uint32_t module, const ResKey& key);
 uint32_t res_load_icon(uint32_t module, const ResKey& key);
 const MenuTemplate* res_find_menu(uint32_t module, const ResKey& key);

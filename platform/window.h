@@ -380,6 +380,11 @@ int menu_get_item_id(uint32_t menu, int position);  // -1 for a popup
 uint32_t menu_get_sub_menu(uint32_t menu, int position);
 std::string menu_get_string(uint32_t menu, unsigned item, unsigned flags);
 int menu_live_count();
+// An item showing one of the system's faces (MENU_BITMAP_*) instead of a
+// text; with MF_HELP it stands against the right end of a menu bar, with
+// the items after it.
+bool menu_insert_bitmap(uint32_t menu, unsigned position, unsigned flags, uint32_t id_or_popup, uint32_t bitmap);
+uint32_t menu_get_bitmap(uint32_t menu, unsigned item, unsigned flags);  // 0: a text item
 
 uint32_t window_get_menu(Hwnd h);
 bool window_set_menu(Hwnd h, uint32_t menu);  // the window owns it from then on

@@ -9,6 +9,7 @@
 #include "editor/framework/filedialogs.h"
 #include "editor/framework/framework.h"
 #include "platform/gdi.h"
+#include "platform/mdi.h"
 
 namespace ed {
 namespace {
@@ -28,6 +29,7 @@ CWinApp::CWinApp() {
   OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+  OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
   for (int i = 0; i < CRecentFileList::kSize; ++i) {
     OnCommand(static_cast<uint16_t>(ID_FILE_MRU_FILE1 + i), [this, i] { OpenRecent(i); });
     OnUpdate(static_cast<uint16_t>(ID_FILE_MRU_FILE1 + i), [this, i](CCmdUI& ui) {
@@ -72,6 +74,7 @@ bool CWinApp::PumpMessage() {
   }
   Hwnd frame = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
   bool ours = frame && (m.hwnd == frame || plat::window_is_child(frame, m.hwnd));
+  if (ours && plat::mdi_translate_accel(m_pMainWnd->Area().Window(), m)) return true;
   if (ours && m_pMainWnd->Accelerators() && plat::accel_translate(frame, m_pMainWnd->Accelerators(), m))
     return true;
   plat::msg_translate(m);
@@ -83,6 +86,7 @@ void CWinApp::OnIdle() {}
 
 std::vector<CCmdTarget*> CWinApp::Route() const {
   std::vector<CCmdTarget*> route;
+  if (route_override_) return {route_override_};
   if (m_pMainWnd) {
     if (CMDIChildWnd* child = m_pMainWnd->MDIGetActive()) {
       if (CView* v = child->GetActiveView()) {

@@ -1,67 +1,68 @@
-// The plain child area: a window between the bars in which the active
-// child frame fills the whole client area and the others stay hidden.
+// The child area: the layer's multiple-document client between the bars,
+// in which each child frame is a document window with its caption. The
+// client keeps the z-order, which is the activation order.
 #include <algorithm>
 
 #include "editor/framework/framework.h"
-#include "platform/gdi.h"
+#include "platform/mdi.h"
 
 namespace ed {
 namespace {
 
-// A frame shown again repaints all of itself, the children it clips included.
-void invalidate_tree(Hwnd h) {
-  plat::window_invalidate(h, nullptr, true);
-  plat::window_redraw_frame(h);
-  for (Hwnd c : plat::window_children(h)) invalidate_tree(c);
-}
+// The window list's first command: the entries follow it.
+constexpr uint16_t kFirstChildId = 0xFF00;
 
-class PlainArea : public ChildArea, public CWnd {
+class MdiArea : public ChildArea {
  public:
   Hwnd Create(Hwnd frame) override {
-    CreateWnd("", plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPCHILDREN, {0, 0, 10, 10}, frame,
-              AFX_IDW_PANE_FIRST);
-    return m_hWnd;
+    plat::ClientCreateStruct ccs{0, kFirstChildId};
+    client_ = plat::window_create("MDICLIENT", "",
+                                  plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPCHILDREN | plat::WS_HSCROLL |
+                                      plat::WS_VSCROLL,
+                                  0, 0, 10, 10, frame, AFX_IDW_PANE_FIRST, 0, &ccs);
+    return client_;
   }
-  Hwnd Window() const override { return m_hWnd; }
-  void Add(CMDIChildWnd* child) override { order_.push_back(child); }
+  Hwnd Window() const override { return plat::window_is(client_) ? client_ : 0; }
+  bool CreateChild(CMDIChildWnd* child, const std::string& title) override {
+    return child->CreateMDIChild(Window(), title, child_class());
+  }
   void Activate(CMDIChildWnd* child) override {
-    CMDIChildWnd* before = Active();
-    auto it = std::find(order_.begin(), order_.end(), child);
-    if (it == order_.end()) return;
-    order_.erase(it);
-    order_.push_back(child);
-    Fit(child);
-    if (before && before != child) plat::window_show(before->m_hWnd, plat::SW_HIDE);
-    plat::window_show(child->m_hWnd, plat::SW_SHOW);
-    invalidate_tree(child->m_hWnd);
+    if (Window() && child->m_hWnd) plat::msg_send(client_, plat::WM_MDIACTIVATE, child->m_hWnd, 0);
   }
-  void Remove(CMDIChildWnd* child) override {
-    order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());
+  void Remove(CMDIChildWnd*) override {}  // the client forgets a child as it goes
+  CMDIChildWnd* Active() const override {
+    if (!Window()) return nullptr;
+    Hwnd h = plat::lparam_lo(plat::msg_send(client_, plat::WM_MDIGETACTIVE));
+    return dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(h));
   }
-  CMDIChildWnd* Active() const override { return order_.empty() ? nullptr : order_.back(); }
-  const std::vector<CMDIChildWnd*>& Children() const override { return order_; }
-  void Resize() override {
-    for (CMDIChildWnd* c : order_) Fit(c);
+  const std::vector<CMDIChildWnd*>& Children() const override {
+    order_.clear();
+    std::vector<Hwnd> z = Window() ? plat::window_children(client_) : std::vector<Hwnd>{};
+    for (auto it = z.rbegin(); it != z.rend(); ++it)
+      if (auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(*it))) order_.push_back(c);
+    return order_;
   }
-  LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override {
-    if (msg == plat::WM_ERASEBKGND) {
-      plat::gdi_fill_rect(wp, plat::window_get_client_rect(m_hWnd),
-                          plat::gdi_sys_color_brush(plat::COLOR_APPWORKSPACE));
-      return 1;
-    }
-    return CWnd::WindowProc(msg, wp, lp);
+  void Resize() override {}  // the client follows its own size
+  void SetMenus(uint32_t frame_menu, uint32_t window_popup) override {
+    if (!Window()) return;
+    plat::msg_send(client_, plat::WM_MDISETMENU, 0,
+                   plat::make_lparam(static_cast<uint16_t>(frame_menu), static_cast<uint16_t>(window_popup)));
   }
+  bool IsListCommand(uint16_t id) const override { return id >= kFirstChildId && id < kFirstChildId + plat::MDI_LIST_MAX; }
 
  private:
-  void Fit(CMDIChildWnd* c) {
-    plat::Rect r = plat::window_get_client_rect(m_hWnd);
-    plat::window_move(c->m_hWnd, 0, 0, r.width(), r.height(), true);
+  // The document windows' class shows the document type's icon when minimised.
+  const char* child_class() const {
+    CWinApp* app = CWinApp::Current();
+    CDocTemplate* t = app ? app->DocTemplate() : nullptr;
+    return wnd_class_with_icon(t ? plat::res_load_icon(plat::res_module_current(), t->resource()) : 0);
   }
-  std::vector<CMDIChildWnd*> order_;
+  Hwnd client_ = 0;
+  mutable std::vector<CMDIChildWnd*> order_;
 };
 
 }  // namespace
 
-std::unique_ptr<ChildArea> child_area_create_plain() { return std::make_unique<PlainArea>(); }
+std::unique_ptr<ChildArea> child_area_create_mdi() { return std::make_unique<MdiArea>(); }
 
 }  // namespace ed

@@ -65,6 +65,8 @@ CEditView::CEditView() {
   OnCommand(ID_EDIT_REPLACE, [this] { OnFind(true); });
   OnCommand(ID_EDIT_REPEAT, [this] { FindNext(false); });
   OnUpdate(ID_EDIT_REPEAT, [](CCmdUI& ui) { ui.Enable(Find().found_once); });
+  OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+  OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
 bool CEditView::CreateView(CMDIChildWnd* frame, CDocument* doc) {

@@ -5,6 +5,7 @@
 
 #include "editor/framework/framework.h"
 #include "platform/edit.h"
+#include "platform/mdi.h"
 
 namespace ed {
 namespace {
@@ -19,11 +20,7 @@ constexpr uint16_t kMenuClosed = 0xFFFF;
 
 bool CMDIChildWnd::Create(CMDIFrameWnd* main, CDocument* doc) {
   main_ = main, doc_ = doc;
-  plat::Rect r = plat::window_get_client_rect(main->Area().Window());
-  if (!CreateWnd(doc->GetTitle(), plat::WS_CHILD | plat::WS_CLIPCHILDREN, r, main->Area().Window(), 0))
-    return false;
-  main->Area().Add(this);
-  return true;
+  return main->Area().CreateChild(this, doc->GetTitle());
 }
 
 void CMDIChildWnd::UpdateTitle() {
@@ -48,14 +45,23 @@ bool CMDIChildWnd::CloseFrame() {
   return true;
 }
 
+void CMDIChildWnd::OnMDIActivate(bool active) {
+  if (active && main_ && main_->m_hWnd) main_->ChildActivated(this);
+}
+
 LResult CMDIChildWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
   switch (msg) {
     case plat::WM_SIZE:
+      plat::mdi_child_def_proc(m_hWnd, msg, wp, lp);
       if (active_view_) active_view_->Fit();
+      // Maximised or not, the frame's caption says it differently.
+      if (main_ && main_->m_hWnd && main_->MDIGetActive() == this) main_->UpdateFrameTitle();
       return 0;
     case plat::WM_SETFOCUS:
-      if (active_view_) plat::window_set_focus(active_view_->m_hWnd);
+      plat::mdi_child_def_proc(m_hWnd, msg, wp, lp);
+      if (active_view_ && m_hWnd && !plat::window_is_iconic(m_hWnd)) plat::window_set_focus(active_view_->m_hWnd);
       return 0;
+    case plat::WM_MDIACTIVATE: OnMDIActivate(wp != 0); return 0;
     case plat::WM_CLOSE: CloseFrame(); return 0;
     case plat::WM_COMMAND:
       // The view's notifications: a change of its text.
@@ -63,7 +69,7 @@ LResult CMDIChildWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
       if (plat::lparam_lo(lp) == 0) return plat::msg_send(main_->m_hWnd, msg, wp, lp);
       return 0;
   }
-  return CWnd::WindowProc(msg, wp, lp);
+  return plat::mdi_child_def_proc(m_hWnd, msg, wp, lp);
 }
 
 void CMDIChildWnd::PostNcDestroy() {
@@ -73,7 +79,17 @@ void CMDIChildWnd::PostNcDestroy() {
 
 // ---- The main frame.
 
-CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_plain()) {
+CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_mdi()) {
+  // The window arrangements are the client's.
+  const struct {
+    uint16_t id;
+    uint32_t msg;
+    WParam wp;
+  } arrangements[] = {{ID_WINDOW_ARRANGE, plat::WM_MDIICONARRANGE, 0},
+                      {ID_WINDOW_CASCADE, plat::WM_MDICASCADE, 0},
+                      {ID_WINDOW_TILE_HORZ, plat::WM_MDITILE, plat::MDITILE_HORIZONTAL}};
+  for (const auto& a : arrangements)
+    OnCommand(a.id, [this, a] { plat::msg_send(area_->Window(), a.msg, a.wp, 0); });
   // Another view of the active document, in a frame of its own.
   OnCommand(ID_WINDOW_NEW, [this] {
     CView* v = GetActiveView();
@@ -120,6 +136,14 @@ CView* CMDIFrameWnd::GetActiveView() const {
   return c ? c->GetActiveView() : nullptr;
 }
 
+// The popup of a menu bar that holds the window commands, 0 when none does.
+static uint32_t window_popup_of(uint32_t bar) {
+  for (int i = 0; i < plat::menu_item_count(bar); ++i)
+    if (uint32_t p = plat::menu_get_sub_menu(bar, i); p && plat::menu_get_state(p, ID_WINDOW_NEW, plat::MF_BYCOMMAND) >= 0)
+      return p;
+  return 0;
+}
+
 void CMDIFrameWnd::UpdateFrameMenu() {
   int want = GetActiveView() ? document_menu : resource_;
   if (want == menu_shown_) return;
@@ -128,15 +152,19 @@ void CMDIFrameWnd::UpdateFrameMenu() {
   if (!menu) return;
   if (CWinApp::Current() && CWinApp::Current()->RecentFiles())
     CWinApp::Current()->RecentFiles()->UpdateMenu(menu);
-  plat::window_set_menu(m_hWnd, menu);
-  if (old) plat::menu_destroy(old);
+  // The client moves the window list and a maximised child's boxes over.
+  area_->SetMenus(menu, window_popup_of(menu));
+  if (plat::window_get_menu(m_hWnd) != menu) plat::window_set_menu(m_hWnd, menu);
+  if (old && old != menu) plat::menu_destroy(old);
   menu_shown_ = want;
 }
 
+// A maximised child's title is the client's to add, in brackets.
 void CMDIFrameWnd::UpdateFrameTitle() {
   std::string title = string_load(resource_);
-  if (CMDIChildWnd* c = MDIGetActive()) title += " - " + c->GetDocument()->GetTitle();
-  if (plat::window_get_text(m_hWnd) != title) plat::window_set_text(m_hWnd, title);
+  CMDIChildWnd* c = MDIGetActive();
+  if (c && !plat::window_is_zoomed(c->m_hWnd)) title += " - " + c->GetDocument()->GetTitle();
+  plat::window_set_text(m_hWnd, title);
 }
 
 void CMDIFrameWnd::RecalcLayout() {
@@ -154,11 +182,17 @@ void CMDIFrameWnd::RecalcLayout() {
     plat::window_move(area_->Window(), 0, top, c.width(), std::max(0, bottom - top), true);
     area_->Resize();
   }
+  if (preview_) plat::window_move(preview_, 0, top, c.width(), std::max(0, bottom - top), true);
 }
 
 void CMDIFrameWnd::ActivateChild(CMDIChildWnd* child) {
   area_->Activate(child);
-  if (child->GetActiveView()) plat::window_set_focus(child->GetActiveView()->m_hWnd);
+  ChildActivated(child);
+}
+
+void CMDIFrameWnd::ChildActivated(CMDIChildWnd* child) {
+  if (child->GetActiveView() && !plat::window_is_iconic(child->m_hWnd))
+    plat::window_set_focus(child->GetActiveView()->m_hWnd);
   UpdateFrameMenu();
   UpdateFrameTitle();
 }
@@ -186,7 +220,9 @@ void CMDIFrameWnd::SetIdleMessage() { SetMessageText(string_load(AFX_IDS_IDLEMES
 void CMDIFrameWnd::OnMenuSelect(uint16_t item, uint16_t flags, uint32_t menu) {
   if (flags == kMenuClosed && menu == 0) return SetIdleMessage();
   if (flags & (plat::MF_POPUP | plat::MF_SEPARATOR)) return SetMessageText("");
-  if ((flags & plat::MF_SYSMENU) && item >= 0xF000)
+  if (area_->IsListCommand(item)) return SetMessageText(Prompt(AFX_IDS_MDICHILD));
+  // The system menu, the child's too when its boxes are on the bar.
+  if (item >= 0xF000)
     return SetMessageText(Prompt(static_cast<uint16_t>(AFX_IDS_SCFIRST + (item - 0xF000) / 16)));
   SetMessageText(Prompt(item));
 }
@@ -198,7 +234,8 @@ void CMDIFrameWnd::OnInitMenuPopup(uint32_t popup, bool system) {
   if (app->RecentFiles()) app->RecentFiles()->UpdateMenu(popup);
   for (int pos = 0; pos < plat::menu_item_count(popup); ++pos) {
     int id = plat::menu_get_item_id(popup, pos);
-    if (id <= 0) continue;
+    // System commands and the window list keep the states the layer gave.
+    if (id <= 0 || id >= 0xF000) continue;
     CCmdUI ui;
     ui.id = static_cast<uint16_t>(id);
     app->UpdateCommand(ui);
@@ -229,10 +266,12 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
       return 0;
     case plat::WM_SIZE: RecalcLayout(); return 0;
     case plat::WM_SETFOCUS:
-      if (CView* v = GetActiveView()) plat::window_set_focus(v->m_hWnd);
+      if (preview_) plat::window_set_focus(preview_);
+      else if (CView* v = GetActiveView()) plat::window_set_focus(v->m_hWnd);
       return 0;
     case plat::WM_COMMAND:
-      if (plat::lparam_lo(lp) == 0 && app) app->RouteCommand(static_cast<uint16_t>(wp));
+      if (plat::lparam_lo(lp) == 0 && app && !app->RouteCommand(static_cast<uint16_t>(wp)))
+        return plat::mdi_frame_def_proc(m_hWnd, area_->Window(), msg, wp, lp);
       return 0;
     case plat::WM_INITMENUPOPUP: OnInitMenuPopup(wp, plat::lparam_hi(lp) != 0); return 0;
     case plat::WM_MENUSELECT:
@@ -243,7 +282,7 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
       return 0;
     case plat::WM_DESTROY: plat::msg_post_quit(0); return 0;
   }
-  return CWnd::WindowProc(msg, wp, lp);
+  return plat::mdi_frame_def_proc(m_hWnd, area_->Window(), msg, wp, lp);
 }
 
 void CMDIFrameWnd::PostNcDestroy() {

@@ -31,6 +31,7 @@ class CMDIFrameWnd;
 class CDocTemplate;
 class CWinApp;
 class CDialog;
+struct CPrintInfo;
 LResult wnd_proc(Hwnd, uint32_t, WParam, LParam);
 LResult wnd_subclass_proc(Hwnd, uint32_t, WParam, LParam);
 LResult dialog_proc(Hwnd, uint32_t, WParam, LParam);
@@ -54,6 +55,9 @@ enum : uint16_t {
   ID_FILE_CLOSE = 57602,
   ID_FILE_SAVE = 57603,
   ID_FILE_SAVE_AS = 57604,
+  ID_FILE_PRINT_SETUP = 57606,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_PRINT_PREVIEW = 57608,
   ID_FILE_MRU_FILE1 = 57616,
   ID_EDIT_CLEAR = 57632,
   ID_EDIT_COPY = 57634,
@@ -65,12 +69,16 @@ enum : uint16_t {
   ID_EDIT_SELECT_ALL = 57642,
   ID_EDIT_UNDO = 57643,
   ID_WINDOW_NEW = 57648,
+  ID_WINDOW_ARRANGE = 57649,
+  ID_WINDOW_CASCADE = 57650,
+  ID_WINDOW_TILE_HORZ = 57651,
   ID_APP_ABOUT = 57664,
   ID_APP_EXIT = 57665,
   ID_VIEW_TOOLBAR = 59392,
   ID_VIEW_STATUS_BAR = 59393,
   AFX_IDS_IDLEMESSAGE = 57345,
   AFX_IDS_SCFIRST = 61184,
+  AFX_IDS_MDICHILD = 61215,  // the window list's prompt
   AFX_IDW_TOOLBAR = 0xE800,
   AFX_IDW_STATUS_BAR = 0xE801,
   AFX_IDW_PANE_FIRST = 0xE900,
@@ -143,6 +151,8 @@ class CWnd : public CCmdTarget {
   // message on.
   bool CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwnd parent,
                  uint32_t menu_or_id);
+  // A document window of a multiple-document client, bound the same way.
+  bool CreateMDIChild(Hwnd client, const std::string& title, const char* class_name);
   // Binds the object to a window of another class, replacing its procedure.
   void SubclassWindow(Hwnd h);
   // After the window's last message; frames and views delete themselves.
@@ -152,6 +162,8 @@ class CWnd : public CCmdTarget {
   friend LResult wnd_proc(Hwnd, uint32_t, WParam, LParam);
   friend LResult wnd_subclass_proc(Hwnd, uint32_t, WParam, LParam);
   LResult Dispatch(uint32_t msg, WParam wp, LParam lp);
+  // Runs `make` with this object bound to the new window's first message.
+  bool CreateBound(const std::function<Hwnd()>& make);
   plat::WndProc old_proc_ = plat::window_def_proc;
   bool created_ = false;  // its window was made: PostNcDestroy will run
   struct Current {
@@ -161,6 +173,8 @@ class CWnd : public CCmdTarget {
   } current_{};
 };
 const char* wnd_class_name();
+// The same procedure in a class whose windows show `icon` when minimised.
+const char* wnd_class_with_icon(uint32_t icon);
 // Deletes a window's object once no message is being handled, so that the
 // handlers still on the stack never see it gone.
 void wnd_delete_later(CWnd* w);
@@ -264,23 +278,27 @@ class CFrameWnd : public CWnd {
   CView* active_view_ = nullptr;
 };
 
-// Where the child frames live: here a plain window between the bars showing
-// only the active child. Behind this interface so a multiple-document client
-// can take its place.
+// Where the child frames live: the layer's multiple-document client, behind
+// this interface so that documents and views never see it.
 class ChildArea {
  public:
   virtual ~ChildArea() = default;
   virtual Hwnd Create(Hwnd frame) = 0;
   virtual Hwnd Window() const = 0;
-  virtual void Add(CMDIChildWnd* child) = 0;
+  // Makes the child's window, bound to it, with that title.
+  virtual bool CreateChild(CMDIChildWnd* child, const std::string& title) = 0;
   virtual void Activate(CMDIChildWnd* child) = 0;
   virtual void Remove(CMDIChildWnd* child) = 0;
   virtual CMDIChildWnd* Active() const = 0;
   // Least recently active first.
   virtual const std::vector<CMDIChildWnd*>& Children() const = 0;
   virtual void Resize() = 0;
+  // The frame's menu bar and the popup that lists the children (0: none).
+  virtual void SetMenus(uint32_t frame_menu, uint32_t window_popup) = 0;
+  // A command of the window list.
+  virtual bool IsListCommand(uint16_t id) const = 0;
 };
-std::unique_ptr<ChildArea> child_area_create_plain();
+std::unique_ptr<ChildArea> child_area_create_mdi();
 
 class CMDIChildWnd : public CFrameWnd {
  public:
@@ -295,6 +313,7 @@ class CMDIChildWnd : public CFrameWnd {
   void PostNcDestroy() override;
 
  private:
+  void OnMDIActivate(bool active);
   CMDIFrameWnd* main_ = nullptr;
   CDocument* doc_ = nullptr;
 };
@@ -311,9 +330,14 @@ class CMDIFrameWnd : public CFrameWnd {
   uint32_t Accelerators() const { return accel_; }
   // Menu `document_menu` while a view is active, else the frame's own.
   void UpdateFrameMenu();
+  // A window standing over the child area and the tool bar's place (the
+  // print preview), kept there by the layout; 0: none.
+  void SetPreviewWindow(Hwnd h) { preview_ = h; }
   void UpdateFrameTitle();
   void RecalcLayout();
   void ActivateChild(CMDIChildWnd* child);
+  // The client made it the active child: its view, the menu and caption follow.
+  void ChildActivated(CMDIChildWnd* child);
   void ChildClosed(CMDIChildWnd* child);
   // The status bar's pane 0: a text, or the idle text.
   void SetMessageText(const std::string& text);
@@ -338,6 +362,7 @@ class CMDIFrameWnd : public CFrameWnd {
   uint32_t accel_ = 0;
   int resource_ = 0;
   int menu_shown_ = 0;
+  Hwnd preview_ = 0;
 };
 
 // ---- Documents and views.
@@ -350,6 +375,13 @@ class CView : public CWnd {
   // Fills its frame's client area.
   virtual void Fit();
   void PostNcDestroy() override;
+  // Printing: the Print dialog (none for a preview; false stops), the
+  // pages, the end of the job.
+  virtual bool OnPreparePrinting(CPrintInfo*) { return false; }
+  virtual void OnBeginPrinting(CPrintInfo*) {}
+  virtual void OnEndPrinting(CPrintInfo*) {}
+  void OnFilePrint();
+  void OnFilePrintPreview();
 
  protected:
   CDocument* doc_ = nullptr;
@@ -381,6 +413,9 @@ class CEditView : public CView {
   static int TabWidth();
   void ApplyTabWidth();
   LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override;
+  bool OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CPrintInfo* info) override;
+  void OnEndPrinting(CPrintInfo* info) override;
 
  protected:
   uint32_t SelStart() const;
@@ -535,6 +570,7 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+  void OnFilePrintSetup();
   // Asks each document's save prompt; false when one was cancelled.
   bool SaveAllModified();
   void LoadStdProfileSettings();
@@ -547,6 +583,9 @@ class CWinApp : public CCmdTarget {
   std::vector<CCmdTarget*> Route() const;
   bool RouteCommand(uint16_t id);
   void UpdateCommand(CCmdUI& ui) const;
+  // While set, the route is that object alone (the print preview), so
+  // every other command is off.
+  void SetRouteOverride(CCmdTarget* only) { route_override_ = only; }
 
   CMDIFrameWnd* m_pMainWnd = nullptr;
   std::string m_lpCmdLine;
@@ -558,6 +597,7 @@ class CWinApp : public CCmdTarget {
   std::vector<std::unique_ptr<CDocTemplate>> templates_;
   std::unique_ptr<Profile> profile_;
   std::unique_ptr<CRecentFileList> recent_;
+  CCmdTarget* route_override_ = nullptr;
   bool quit_ = false;
 };
 

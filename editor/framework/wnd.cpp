@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "editor/framework/framework.h"
+#include "platform/mdi.h"
 
 namespace ed {
 namespace {
@@ -26,9 +27,25 @@ void wnd_register() {
   plat::wclass_register(wc);
 }
 
+const char kChildClass[] = "ZubEditChild";
+
 }  // namespace
 
 const char* wnd_class_name() { return kClass; }
+
+const char* wnd_class_with_icon(uint32_t icon) {
+  plat::WndClass wc;
+  if (plat::wclass_info(kChildClass, &wc)) {
+    if (wc.icon == icon || !plat::wclass_unregister(kChildClass)) return kChildClass;
+  }
+  wc = plat::WndClass{};
+  wc.proc = wnd_proc;
+  wc.class_name = kChildClass;
+  wc.cursor = plat::cursor_load(0, plat::IDC_ARROW);
+  wc.icon = icon;
+  plat::wclass_register(wc);
+  return kChildClass;
+}
 
 void wnd_delete_later(CWnd* w) {
   plat::window_defer_delete([](void* p) { delete static_cast<CWnd*>(p); }, w);
@@ -87,12 +104,10 @@ LResult wnd_subclass_proc(Hwnd h, uint32_t msg, WParam wp, LParam lp) {
   return w->Dispatch(msg, wp, lp);
 }
 
-bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwnd parent,
-                     uint32_t menu_or_id) {
+bool CWnd::CreateBound(const std::function<Hwnd()>& make) {
   wnd_register();
   g_creating = this;
-  Hwnd h = plat::window_create(kClass, title, style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, parent, menu_or_id);
+  Hwnd h = make();
   g_creating = nullptr;
   if (!h) {
     if (m_hWnd) bound().erase(m_hWnd);
@@ -100,6 +115,24 @@ bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwn
   }
   created_ = h != 0;
   return created_;
+}
+
+bool CWnd::CreateWnd(const std::string& title, uint32_t style, plat::Rect r, Hwnd parent,
+                     uint32_t menu_or_id) {
+  return CreateBound([&] {
+    return plat::window_create(kClass, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                               menu_or_id);
+  });
+}
+
+bool CWnd::CreateMDIChild(Hwnd client, const std::string& title, const char* class_name) {
+  plat::MdiCreateStruct mcs;
+  mcs.class_name = class_name;
+  mcs.title = title.c_str();
+  return CreateBound([&]() -> Hwnd {
+    if (!client) return 0;
+    return static_cast<Hwnd>(plat::msg_send(client, plat::WM_MDICREATE, 0, reinterpret_cast<LParam>(&mcs)));
+  });
 }
 
 void CWnd::SubclassWindow(Hwnd h) {

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ospath.h"
 #include "gui/input/inputwin.h"
 #include "gui/output/outputwin.h"
 #include "gui/shell/shell.h"
 #include "platform/ansi.h"
 #include "platform/dialogs.h"
 #include "platform/headless.h"
+#include "platform/help.h"
 
 using namespace plat;
 
@@ -45,6 +47,11 @@ void GuiHost::boot_failure(std::string_view text) {
 }
 
 void GuiHost::beep() { message_beep(0); }
+
+// The command numbers are the help system's own.
+void GuiHost::help(std::string_view file, HelpCommand command, std::string_view keyword) {
+  help_request(os_path(std::string(file)), static_cast<unsigned>(command), std::string(keyword));
+}
 
 ConsoleInput& GuiHost::console_input() {
   InputWindow* w = app_object ? app_object->inputWindow() : nullptr;

@@ -12,6 +12,7 @@ class GuiHost : public Host {
   bool close_main_window() override;
   void boot_failure(std::string_view text) override;
   void beep() override;
+  void help(std::string_view file, HelpCommand command, std::string_view keyword) override;
   ConsoleInput& console_input() override;
 
  private:

@@ -3,6 +3,7 @@
 #include "gui/output/outputwin.h"
 #include "gui/shell/shell.h"
 #include "platform/resources.h"
+#include "platform/tools/pictures.h"
 #include "platform/window.h"
 
 using namespace plat;
@@ -48,30 +49,12 @@ AccelTable file_commands_accels() {
   }};
 }
 
-// A yellow Z on a blue ground, the environment's mark.
-const char* const kIconRows[32] = {
-    "................................", ".##############################.",
-    ".#............................#.", ".#.oooooooooooooooooooooooooo.#.",
-    ".#.oooooooooooooooooooooooooo.#.", ".#.ooo####################ooo.#.",
-    ".#.ooo####################ooo.#.", ".#.oooooooooooooooo#####ooooo.#.",
-    ".#.ooooooooooooooo#####oooooo.#.", ".#.oooooooooooooo#####ooooooo.#.",
-    ".#.ooooooooooooo#####oooooooo.#.", ".#.oooooooooooo#####ooooooooo.#.",
-    ".#.ooooooooooo#####oooooooooo.#.", ".#.oooooooooo#####ooooooooooo.#.",
-    ".#.ooooooooo#####oooooooooooo.#.", ".#.oooooooo#####ooooooooooooo.#.",
-    ".#.ooooooo#####oooooooooooooo.#.", ".#.oooooo#####ooooooooooooooo.#.",
-    ".#.ooooo#####oooooooooooooooo.#.", ".#.oooo#####ooooooooooooooooo.#.",
-    ".#.ooo#####oooooooooooooooooo.#.", ".#.ooo####################ooo.#.",
-    ".#.ooo####################ooo.#.", ".#.oooooooooooooooooooooooooo.#.",
-    ".#.oooooooooooooooooooooooooo.#.", ".#.oooooooooooooooooooooooooo.#.",
-    ".#.oooooooooooooooooooooooooo.#.", ".#.oooooooooooooooooooooooooo.#.",
-    ".#.oooooooooooooooooooooooooo.#.", ".#............................#.",
-    ".##############################.", "................................",
-};
-
 }  // namespace
 
 void zubw_resources_register(uint32_t module) {
   res_add_menu(module, kFileCommands, file_commands_menu());
   res_add_accel(module, kFileCommands, file_commands_accels());
-  res_add_icon_art(module, kZubwIcon, ResArt{32, 32, ". FFFFFF # FFFF00 o 000080", kIconRows, '.'});
+  // The drawn pictures: bitmap 1000 (the stand-in for a missing picture)
+  // and the windows' icon.
+  res_module_add_packed(module, kZubresBuiltin, kZubresBuiltinSize);
 }

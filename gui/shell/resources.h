@@ -1,5 +1,5 @@
-// zubw's own resources: the "FileCommands" menu and accelerator table, and
-// its icon.
+// zubw's own resources: the "FileCommands" menu and accelerator table, its
+// icon and its pictures.
 #pragma once
 
 #include <cstdint>

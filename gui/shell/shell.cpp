@@ -11,6 +11,7 @@
 #include "gui/output/outputwin.h"
 #include "gui/windows/window.h"
 #include "library/library.h"
+#include "platform/process.h"
 
 using namespace plat;
 
@@ -121,6 +122,7 @@ int shell_message_loop(EditApp* app) {
     Msg m;
     if (!msg_peek(&m)) {
       app->IdleAction();
+      process_reap();  // help viewers that have ended
       if (!shell_wait()) return 0;
       continue;
     }

@@ -96,6 +96,12 @@ void style_menu_bar_item(uint32_t dc, Rect item, const std::string& text, unsign
                          bool highlighted);
 // Room around a menu bar item's text.
 constexpr int STYLE_MENU_BAR_PAD = 8;
+// A bar item showing a system face (MENU_BITMAP_*), and how wide it is.
+void style_menu_bar_bitmap(uint32_t dc, Rect item, uint32_t bitmap, bool highlighted);
+constexpr int STYLE_MENU_BITMAP_WIDTH = 18;
+// A minimised window's icon cell: the icon (0: a plain window face) and
+// the title under it, highlighted for the active one.
+void style_icon_cell(uint32_t dc, Rect cell, uint32_t icon, const std::string& title, bool active);
 
 // Popup menus: the frame, then each item. An item's text is split into its
 // label and its key text (after '\t' in the key column, after '\b'

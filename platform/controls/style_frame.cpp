@@ -1,5 +1,7 @@
 // The frame's and the menus' look: borders, the caption with its boxes,
 // the menu bar and popup menus, in the system colours.
+#include <algorithm>
+
 #include "platform/controls/style.h"
 #include "platform/gdi.h"
 #include "platform/window/messages.h"
@@ -133,6 +135,39 @@ void style_menu_bar_item(uint32_t dc, Rect item, const std::string& text, unsign
   int fg = (state & MF_GRAYED) ? COLOR_GRAYTEXT : highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
   gdi_set_text_color(dc, gdi_sys_color(fg));
   menu_text(dc, item, text, DT_CENTER);
+}
+
+void style_menu_bar_bitmap(uint32_t dc, Rect item, uint32_t bitmap, bool highlighted) {
+  fill(dc, item, highlighted ? COLOR_HIGHLIGHT : COLOR_MENU);
+  Rect box{item.left + 1, item.top + 1, item.right - 1, item.bottom - 1};
+  if (bitmap == MENU_BITMAP_SYSTEM) system_box(dc, box);
+  else if (bitmap == MENU_BITMAP_RESTORE) caption_box(dc, box, HTMAXBUTTON, true, false);
+}
+
+void style_icon_cell(uint32_t dc, Rect cell, uint32_t icon, const std::string& title, bool active) {
+  int size = 32;
+  int x = (cell.left + cell.right - size) / 2, y = cell.top + 4;
+  if (icon) {
+    gdi_draw_icon(dc, x, y, icon);
+  } else {
+    // A small window: a caption band over a white client.
+    Rect face{x + 2, y + 4, x + size - 2, y + size - 4};
+    fill(dc, face, COLOR_WINDOW);
+    fill(dc, Rect{face.left, face.top, face.right, face.top + 6}, COLOR_ACTIVECAPTION);
+    gdi_frame_rect(dc, face, brush(COLOR_WINDOWFRAME));
+  }
+  Rect text{cell.left + 1, y + size + 2, cell.right - 1, cell.bottom - 1};
+  Rect measure = text;
+  gdi_draw_text(dc, title.data(), static_cast<int>(title.size()), &measure,
+                DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  int w = std::min(measure.width(), text.width()) + 4, h = measure.height();
+  int left = (cell.left + cell.right - w) / 2;
+  Rect band{left, text.top, left + w, text.top + h};
+  fill(dc, band, active ? COLOR_ACTIVECAPTION : COLOR_APPWORKSPACE);
+  gdi_set_bk_mode(dc, TRANSPARENT);
+  gdi_set_text_color(dc, gdi_sys_color(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+  gdi_draw_text(dc, title.data(), static_cast<int>(title.size()), &band,
+                DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
 }
 
 void style_menu_popup_frame(uint32_t dc, Rect r) {

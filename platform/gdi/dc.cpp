@@ -49,23 +49,25 @@ Surface* dc_target(const Dc& d) {
 }
 
 bool ctx_resolve(uint32_t dc, Ctx* c) {
+  Tables& t = tables();
   Dc* d = dc_get(dc);
   if (!d) return false;
   Surface* s = dc_target(*d);
   if (!s || s->pixels.empty()) return false;
-  Tables& t = tables();
   c->dc = d;
   c->pixels = s->pixels.data();
   c->stride = s->width;
   c->ox = d->origin.x;
   c->oy = d->origin.y;
-  c->clip = rect_intersect(d->clip.box, s->bounds());
+  c->read_clip = rect_intersect(d->clip.box, s->bounds());
   c->parts = nullptr;
   c->part_count = 0;
   if (!region_is_rect(d->clip)) {
     c->parts = d->clip.more.data();
     c->part_count = static_cast<int>(d->clip.more.size());
   }
+  Bitmap* b = d->memory ? t.bitmaps.get(d->bitmap) : nullptr;
+  c->clip = b && b->read_only ? Rect{} : c->read_clip;
   c->rop2 = d->rop2;
   Pen* pen = t.pens.get(d->pen);
   c->pen_null = !pen || pen->style == PS_NULL;

@@ -43,6 +43,8 @@ struct Font : ObjectBase {
 
 struct Bitmap : ObjectBase {
   Surface surface;
+  // A module's shared bitmap: many holders read it, so nothing draws on it.
+  bool read_only = false;
 };
 
 struct Icon : ObjectBase {
@@ -125,6 +127,7 @@ struct Ctx {
   Rect clip;
   const Rect* parts = nullptr;
   int part_count = 0;
+  Rect read_clip;  // the box reads see; drawing into a read-only bitmap has an empty clip
   int rop2 = R2_COPYPEN;
   // Pen.
   bool pen_null = true;

@@ -1,6 +1,7 @@
-// Modules and their resources. Images are kept as given (a surface, text
-// art or PNG bytes) and decoded on first load; icons are made once per
-// module and shared, as icon loads are in that system.
+// Modules and their resources. Images are kept as a surface (PNG bytes are
+// decoded when added, so a bad one is absent) or as text art decoded on
+// first load; bitmaps and icons are made once per module and shared, as
+// resource loads are in that system.
 #include "platform/resources.h"
 
 #include <strings.h>
@@ -12,6 +13,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/res_internal.h"
 
 namespace plat {
 namespace {
@@ -21,8 +23,7 @@ struct ImageEntry {
   ResKey key;
   std::optional<Surface> image, mask;  // decoded (mask only for icons)
   std::optional<ResArt> art;
-  std::vector<uint8_t> png;
-  uint32_t icon = 0;  // the shared icon handle, once loaded
+  uint32_t handle = 0;  // the shared bitmap or icon, once loaded
 };
 
 template <typename T>
@@ -33,6 +34,9 @@ struct Entry {
 
 struct Module {
   std::string name;
+  int refs = 1;
+  bool has_file = false;  // loaded from a library file: its identity
+  FileId file;
   std::vector<ImageEntry> bitmaps, icons;
   std::vector<Entry<MenuTemplate>> menus;
   std::vector<Entry<AccelTable>> accels;
@@ -68,21 +72,40 @@ void put(V& list, E entry) {
 bool decode(ImageEntry& e) {
   if (e.image) return true;
   Surface img, mask;
-  if (e.art) {
-    if (!res_art_decode(*e.art, &img, &mask)) return false;
-  } else if (!e.png.empty()) {
-    if (!png_read_memory(e.png.data(), e.png.size(), &img)) return false;
-  } else {
-    return false;
-  }
+  if (!e.art || !res_art_decode(*e.art, &img, &mask)) return false;
   e.image = std::move(img);
   if (mask.width) e.mask = std::move(mask);
   return true;
 }
 
-void free_icon(uint32_t h) {
+// The shared handle goes with its entry (replaced, or its module freed):
+// whoever still holds it finds it stale.
+void forget(ImageEntry& e) {
   gdi::Tables& t = gdi::tables();
-  if (t.icons.take(h)) --t.stock[GDI_KIND_ICON];
+  if (t.icons.take(e.handle)) --t.stock[GDI_KIND_ICON];
+  else if (t.bitmaps.take(e.handle)) --t.stock[GDI_KIND_BITMAP];
+  e.handle = 0;
+}
+
+void put_image(std::vector<ImageEntry>& list, ImageEntry entry) {
+  if (ImageEntry* old = find_key(list, entry.key)) {
+    forget(*old);
+    *old = std::move(entry);
+  } else {
+    list.push_back(std::move(entry));
+  }
+}
+
+// A library's picture: absent when it does not decode or is too large,
+// which the header tells before anything is allocated.
+bool decode_png(const void* data, size_t size, bool masked, ImageEntry* e) {
+  int w = 0, h = 0;
+  if (!png_size_memory(data, size, &w, &h) || w > kResMaxSide || h > kResMaxSide) return false;
+  Surface img, mask;
+  if (masked ? !png_read_memory_masked(data, size, &img, &mask) : !png_read_memory(data, size, &img)) return false;
+  e->image = std::move(img);
+  if (masked) e->mask = std::move(mask);
+  return true;
 }
 
 int hex_digit(char c) {
@@ -148,10 +171,12 @@ uint32_t res_module_create(const std::string& name) {
 
 bool res_module_free(uint32_t module) {
   Modules& ms = modules();
+  Module* live = module_get(module);
+  if (!live) return false;
+  if (--live->refs > 0) return true;
   std::unique_ptr<Module> m = ms.table.take(module);
-  if (!m) return false;
-  for (ImageEntry& e : m->icons)
-    if (e.icon) free_icon(e.icon);
+  for (ImageEntry& e : m->icons) forget(e);
+  for (ImageEntry& e : m->bitmaps) forget(e);
   std::erase(ms.handles, module);
   if (ms.current == module) ms.current = 0;
   return true;
@@ -185,7 +210,7 @@ bool res_add_bitmap(uint32_t module, const ResKey& key, const Surface& image) {
   if (!m || image.width <= 0 || image.height <= 0) return false;
   ImageEntry e(key);
   e.image = image;
-  put(m->bitmaps, std::move(e));
+  put_image(m->bitmaps, std::move(e));
   return true;
 }
 
@@ -194,38 +219,42 @@ bool res_add_bitmap_art(uint32_t module, const ResKey& key, const ResArt& art) {
   if (!m) return false;
   ImageEntry e(key);
   e.art = art;
-  put(m->bitmaps, std::move(e));
+  put_image(m->bitmaps, std::move(e));
   return true;
 }
 
 bool res_add_bitmap_png(uint32_t module, const ResKey& key, const void* data, size_t size) {
   Module* m = module_get(module);
-  if (!m || !data || size == 0) return false;
   ImageEntry e(key);
-  auto bytes = static_cast<const uint8_t*>(data);
-  e.png.assign(bytes, bytes + size);
-  put(m->bitmaps, std::move(e));
+  if (!m || !decode_png(data, size, false, &e)) return false;
+  put_image(m->bitmaps, std::move(e));
   return true;
 }
 
 bool res_add_icon(uint32_t module, const ResKey& key, const Surface& image, const Surface& mask) {
   Module* m = module_get(module);
   if (!m || image.width <= 0 || image.height <= 0) return false;
-  if (ImageEntry* old = find_key(m->icons, key); old && old->icon) free_icon(old->icon);
   ImageEntry e(key);
   e.image = image;
   if (mask.width) e.mask = mask;
-  put(m->icons, std::move(e));
+  put_image(m->icons, std::move(e));
   return true;
 }
 
 bool res_add_icon_art(uint32_t module, const ResKey& key, const ResArt& art) {
   Module* m = module_get(module);
   if (!m) return false;
-  if (ImageEntry* old = find_key(m->icons, key); old && old->icon) free_icon(old->icon);
   ImageEntry e(key);
   e.art = art;
-  put(m->icons, std::move(e));
+  put_image(m->icons, std::move(e));
+  return true;
+}
+
+bool res_add_icon_png(uint32_t module, const ResKey& key, const void* data, size_t size) {
+  Module* m = module_get(module);
+  ImageEntry e(key);
+  if (!m || !decode_png(data, size, true, &e)) return false;
+  put_image(m->icons, std::move(e));
   return true;
 }
 
@@ -253,22 +282,50 @@ bool res_add_dialog(uint32_t module, const ResKey& key, DialogTemplate dlg) {
 uint32_t res_load_bitmap(uint32_t module, const ResKey& key) {
   Module* m = module_get(module);
   ImageEntry* e = m ? find_key(m->bitmaps, key) : nullptr;
-  if (!e || !decode(*e)) return 0;
-  return gdi_bitmap_from_surface(*e->image);
+  if (!e) return 0;
+  gdi::Tables& t = gdi::tables();
+  if (t.bitmaps.get(e->handle)) return e->handle;
+  if (!decode(*e)) return 0;
+  e->handle = gdi_bitmap_from_surface(*e->image);
+  if (gdi::Bitmap* b = t.bitmaps.get(e->handle)) {
+    b->stock = true;  // owned by the module: deleting it by handle does nothing
+    b->read_only = true;
+    ++t.stock[GDI_KIND_BITMAP];
+  }
+  return e->handle;
 }
 
 uint32_t res_load_icon(uint32_t module, const ResKey& key) {
   Module* m = module_get(module);
   ImageEntry* e = m ? find_key(m->icons, key) : nullptr;
   if (!e) return 0;
-  if (gdi::tables().icons.get(e->icon)) return e->icon;
+  gdi::Tables& t = gdi::tables();
+  if (t.icons.get(e->handle)) return e->handle;
   if (!decode(*e)) return 0;
-  e->icon = gdi_icon_create(*e->image, e->mask ? *e->mask : Surface());
-  if (gdi::Icon* icon = gdi::tables().icons.get(e->icon)) {
-    icon->stock = true;  // owned by the module: deleting it by handle does nothing
-    ++gdi::tables().stock[GDI_KIND_ICON];
+  e->handle = gdi_icon_create(*e->image, e->mask ? *e->mask : Surface());
+  if (gdi::Icon* icon = t.icons.get(e->handle)) {
+    icon->stock = true;
+    ++t.stock[GDI_KIND_ICON];
   }
-  return e->icon;
+  return e->handle;
+}
+
+bool res_module_valid(uint32_t module) { return module_get(module) != nullptr; }
+
+uint32_t res_module_share_file(const FileId& id) {
+  for (uint32_t h : modules().handles)
+    if (Module* m = module_get(h); m && m->has_file && m->file == id) {
+      ++m->refs;
+      return h;
+    }
+  return 0;
+}
+
+void res_module_set_file(uint32_t module, const FileId& id) {
+  if (Module* m = module_get(module)) {
+    m->has_file = true;
+    m->file = id;
+  }
 }
 
 const MenuTemplate* res_find_menu(uint32_t module, const ResKey& key) {

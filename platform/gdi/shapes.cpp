@@ -232,7 +232,9 @@ ColorRef gdi_get_pixel(uint32_t dc, int x, int y) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return CLR_INVALID;
   int sx = coord_clamp(x) + c.ox, sy = coord_clamp(y) + c.oy;
-  if (!ctx_clip_contains(c, {sx, sy})) return CLR_INVALID;
+  Ctx read = c;
+  read.clip = c.read_clip;  // a read-only bitmap still answers reads
+  if (!ctx_clip_contains(read, {sx, sy})) return CLR_INVALID;
   return color_from_pixel(c.pixels[static_cast<size_t>(sy) * c.stride + sx]);
 }
 

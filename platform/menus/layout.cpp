@@ -73,11 +73,18 @@ std::vector<Rect> bar_layout(uint32_t menu, Rect bar) {
   MeasureDc m;
   std::vector<Rect> out;
   int x = bar.left;
+  int right_from = -1;  // the first item held against the right end
   for (int i = 0; i < std::max(menu_item_count(menu), 0); ++i) {
-    int w = m.width(split_text(item_text(menu, i)).label) + 2 * STYLE_MENU_BAR_PAD;
+    unsigned st = item_state(menu, i);
+    int w = (st & MF_BITMAP) ? STYLE_MENU_BITMAP_WIDTH
+                             : m.width(split_text(item_text(menu, i)).label) + 2 * STYLE_MENU_BAR_PAD;
+    if ((st & MF_HELP) && right_from < 0) right_from = i;
     out.push_back(Rect{x, bar.top, x + w, bar.bottom - 1});  // above the line under the bar
     x += w;
   }
+  int shift = bar.right - x;
+  if (right_from >= 0 && shift > 0)
+    for (size_t i = static_cast<size_t>(right_from); i < out.size(); ++i) out[i] = rect_offset(out[i], shift, 0);
   return out;
 }
 

@@ -105,6 +105,10 @@ void bar_paint(uint32_t dc, Hwnd h, Rect bar) {
   int hot = bar_highlight(h);
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     int st = menu_get_state(menu, static_cast<unsigned>(i), MF_BYPOSITION);
+    if (uint32_t bm = menu_get_bitmap(menu, static_cast<unsigned>(i), MF_BYPOSITION)) {
+      style_menu_bar_bitmap(dc, items[static_cast<size_t>(i)], bm, i == hot);
+      continue;
+    }
     ItemText t = split_text(menu_get_string(menu, static_cast<unsigned>(i), MF_BYPOSITION));
     style_menu_bar_item(dc, items[static_cast<size_t>(i)], t.label, st < 0 ? 0u : static_cast<unsigned>(st), i == hot);
   }

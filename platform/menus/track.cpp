@@ -576,6 +576,14 @@ void track_keyboard(Hwnd h, uint8_t ch) {
     return;
   }
   int target = 0;
+  if (ch == '-' && menu_get_bitmap(bar, 0, MF_BYPOSITION) == MENU_BITMAP_SYSTEM) {
+    // Alt+'-': a maximised document window's system menu, first on the bar.
+    Tracker t(h, Origin::bar, bar, false);
+    if (!t.start()) return;
+    t.enter_bar(0, true, false);
+    post_choice(h, t.run(), false);
+    return;
+  }
   if (ch != 0) {
     uint8_t want = static_cast<uint8_t>(std::tolower(ch));
     int n = menu_item_count(bar);

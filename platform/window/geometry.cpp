@@ -155,6 +155,11 @@ void send_minmax(WindowRec* w, MinMaxInfo* mmi) {
   mmi->max_position = {-b, -b};
   mmi->min_track_size = {metric_value(SM_CXMINTRACK), metric_value(SM_CYMINTRACK)};
   mmi->max_track_size = mmi->max_size;
+  if (const WindowRec* p = get(w->parent)) {
+    // A child maximised fills its parent's client area, its frame outside.
+    mmi->max_size = {p->client.width() + 2 * b, p->client.height() + 2 * b + frame_caption(w->style)};
+    mmi->max_position = {-b, -b - frame_caption(w->style)};
+  }
   Hwnd h = w->self;
   deliver(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(mmi), true);
   // The window manager keeps the user's own resizing within them too.

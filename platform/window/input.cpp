@@ -91,10 +91,14 @@ static void on_mouse_move(const BackendEvent& e) {
 static bool click_activate(WindowRec* w, int hit, uint32_t msg) {
   State& s = state();
   WindowRec* top = top_of(w);
-  if (!top || top->self == s.active || (top->style & WS_DISABLED)) return true;
+  if (!top || (top->style & WS_DISABLED)) return true;
+  // In the active window a child is still asked: a document window of a
+  // multiple-document frame activates itself from it.
+  bool inactive = top->self != s.active;
+  if (!inactive && !w->parent) return true;
   Hwnd h = w->self, t = top->self;
   LResult r = deliver(w, WM_MOUSEACTIVATE, t, make_lparam(static_cast<uint16_t>(hit), static_cast<uint16_t>(msg)), true);
-  if (r != MA_NOACTIVATE && get(t)) activate_window(t, WA_CLICKACTIVE);
+  if (inactive && r != MA_NOACTIVATE && get(t)) activate_window(t, WA_CLICKACTIVE);
   return r != MA_ACTIVATEANDEAT && get(h);
 }
 

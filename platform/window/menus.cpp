@@ -13,6 +13,7 @@ struct MenuItem {
   uint16_t id = 0;
   unsigned flags = 0;  // MF_* state and kind bits, never MF_BYPOSITION
   uint32_t popup = 0;
+  uint32_t bitmap = 0;  // with MF_BITMAP: which of the system's faces it shows
 };
 
 struct Menu {
@@ -266,6 +267,21 @@ std::string menu_get_string(uint32_t h, unsigned item, unsigned flags) {
 }
 
 int menu_live_count() { return menus().live(); }
+
+bool menu_insert_bitmap(uint32_t h, unsigned position, unsigned flags, uint32_t id_or_popup, uint32_t bitmap) {
+  Menu* m = menus().get(h);
+  if (!m || !item_valid(flags, id_or_popup)) return false;
+  size_t at = (flags & MF_BYPOSITION) ? std::min<size_t>(position, m->items.size()) : m->items.size();
+  MenuItem it = make_item(flags | MF_BITMAP, id_or_popup, "");
+  it.bitmap = bitmap;
+  m->items.insert(m->items.begin() + static_cast<long>(at), it);
+  return true;
+}
+
+uint32_t menu_get_bitmap(uint32_t h, unsigned item, unsigned flags) {
+  MenuItem* it = find_item(h, item, flags);
+  return it && (it->flags & MF_BITMAP) ? it->bitmap : 0;
+}
 
 uint32_t window_get_menu(Hwnd h) {
   WindowRec* w = get(h);

@@ -163,7 +163,7 @@ bool window_show(Hwnd h, int cmd) {
       if ((w = get(h))) set_iconic(w, true);
       return was;
     case SW_SHOWMAXIMIZED:
-      if (!w->parent && !w->zoomed) {
+      if (!w->zoomed) {
         if (!w->iconic) w->restore = w->rect;
         w->zoomed = true;
         w->iconic = false;

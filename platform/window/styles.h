@@ -172,6 +172,10 @@ enum : unsigned {
   MF_HELP = 0x4000,
 };
 
+// The faces a bitmap menu item can show: a maximised document window's
+// system box and restore box, which its frame's menu bar carries.
+enum : uint32_t { MENU_BITMAP_SYSTEM = 1, MENU_BITMAP_RESTORE = 2 };
+
 // ---- Menus on screen: what WM_MENUSELECT's flags add to an item's state,
 // and how menu_track_popup places the menu and which button it follows.
 enum : unsigned {

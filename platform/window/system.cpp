@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/mdi/internal.h"
 #include "platform/menus/menus.h"
 #include "platform/window/internal.h"
 
@@ -73,6 +74,7 @@ void window_system_reset() {
   clipboard_reset();
   controls_register();  // the system's own classes outlive nothing but come back at once
   menus::register_class();
+  mdi::register_class();
 }
 
 void window_system_init(std::unique_ptr<Backend> b) {

@@ -100,6 +100,40 @@ TEST_F(x11_editor, BarsAndMenuBarAtTheirPlaces) {
   EXPECT_EQ(ty, menu.y - fr.top + 2);
 }
 
+TEST_F(x11_editor, ThreeCascadedDocumentWindowsAndTheActiveCaptionsColour) {
+  app_ = std::make_unique<ed::CZubEditApp>();
+  ed::zubedit_add_resources();
+  ASSERT_TRUE(app_->InitInstance());
+  app_->OnFileNew();
+  app_->OnFileNew();
+  app_->RouteCommand(ed::ID_WINDOW_CASCADE);
+  plat::Hwnd frame = app_->m_pMainWnd->m_hWnd;
+  ::Window w = plat::x11_window_of(plat::window_backend(), frame);
+  ASSERT_NE(w, 0u);
+  plat::Rect fr = plat::window_get_rect(frame);
+  std::vector<ed::CMDIChildWnd*> back_first = app_->m_pMainWnd->Area().Children();
+  ASSERT_EQ(back_first.size(), 3u);
+  // A point of each caption that the windows in front leave uncovered,
+  // right of the system box.
+  auto caption = [&](ed::CMDIChildWnd* c) {
+    plat::Rect r = plat::window_get_rect(c->m_hWnd);
+    return std::make_pair(r.left - fr.left + 30, r.top - fr.top + 6);
+  };
+  uint32_t active = plat::pixel_from_color(plat::gdi_sys_color(plat::COLOR_ACTIVECAPTION));
+  uint32_t inactive = plat::pixel_from_color(plat::gdi_sys_color(plat::COLOR_INACTIVECAPTION));
+  ASSERT_NE(active, inactive);
+  auto shows = [&](ed::CMDIChildWnd* c, uint32_t colour) {
+    auto [x, y] = caption(c);
+    return pixel(w, x, y) == colour;
+  };
+  EXPECT_TRUE(pump_until([&] {
+    return shows(back_first[2], active) && shows(back_first[1], inactive) && shows(back_first[0], inactive);
+  }));
+  // The back one activated: the colours follow.
+  app_->m_pMainWnd->ActivateChild(back_first[0]);
+  EXPECT_TRUE(pump_until([&] { return shows(back_first[0], active) && shows(back_first[1], inactive); }));
+}
+
 // On a French keyboard the key of "( 5" types '(' and is VK '5': with
 // Ctrl it is the accelerator of the parenthesis block.
 TEST_F(x11_editor, CtrlOnTheFrenchParenFiveKeyInsertsTheBlock) {

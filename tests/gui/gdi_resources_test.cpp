@@ -26,25 +26,28 @@ class gdi_resources : public ::testing::Test {
   uint32_t module = 0;
 };
 
-TEST_F(gdi_resources, BitmapsLoadByNumberAsFreshHandles) {
+TEST_F(gdi_resources, BitmapsLoadByNumberAsOneSharedHandle) {
   ASSERT_TRUE(res_add_bitmap_art(module, 2500, kArrow));
+  int bitmaps = gdi_live_count(GDI_KIND_BITMAP);
   uint32_t a = res_load_bitmap(module, 2500);
-  uint32_t b = res_load_bitmap(module, 2500);
   ASSERT_NE(a, 0u);
-  EXPECT_NE(a, b);
+  EXPECT_EQ(res_load_bitmap(module, 2500), a);
+  EXPECT_EQ(gdi_live_count(GDI_KIND_BITMAP), bitmaps);  // the module's, not the caller's
   EXPECT_EQ(gdi_bitmap_size(a), (Extent{5, 3}));
   const Surface& s = *gdi_bitmap_surface(a);
   EXPECT_EQ(s.at(0, 0), 0x00FFFFFFu);
   EXPECT_EQ(s.at(2, 0), 0x00000080u);
   EXPECT_EQ(s.at(4, 2), 0x00000080u);
-  // A program drawing into its copy leaves the module's image alone.
-  gdi_bitmap_surface(a)->pixels[0] = 0;
-  EXPECT_EQ(gdi_bitmap_surface(b)->at(0, 0), 0x00FFFFFFu);
-  EXPECT_TRUE(gdi_object_delete(a));
-  EXPECT_TRUE(gdi_object_delete(b));
+  EXPECT_TRUE(gdi_object_delete(a));  // a no-op: the next load answers it still
+  EXPECT_EQ(gdi_object_kind(a), GDI_KIND_BITMAP);
+  EXPECT_EQ(res_load_bitmap(module, 2500), a);
   EXPECT_EQ(res_load_bitmap(module, 2501), 0u);
   EXPECT_FALSE(res_has_bitmap(module, 2501));
   EXPECT_EQ(res_load_bitmap(module + 12345, 2500), 0u);
+  // Replacing the resource retires the old handle.
+  ASSERT_TRUE(res_add_bitmap_art(module, 2500, kArrow));
+  EXPECT_EQ(gdi_object_kind(a), GDI_KIND_NONE);
+  EXPECT_NE(res_load_bitmap(module, 2500), 0u);
 }
 
 TEST_F(gdi_resources, IconsAreSharedAndFreedWithTheirModule) {
@@ -120,7 +123,6 @@ TEST(gdi_png, WriteThenReadGivesTheSamePixels) {
   uint32_t bmp = res_load_bitmap(module, 7);
   ASSERT_NE(bmp, 0u);
   EXPECT_EQ(gdi_bitmap_surface(bmp)->pixels, s.pixels);
-  gdi_object_delete(bmp);
   res_module_free(module);
   std::remove(path.c_str());
 

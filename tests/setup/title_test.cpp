@@ -175,7 +175,8 @@ TEST_F(TitleTest, QuitClosesAndGivesEverythingBack) {
   int fonts = gdi_live_count(GDI_KIND_FONT), brushes = gdi_live_count(GDI_KIND_BRUSH);
   int dcs = gdi_live_count(GDI_KIND_DC);
   TitleWindow* t = open_title();
-  EXPECT_EQ(gdi_live_count(GDI_KIND_BITMAP), bitmaps + 6 + 3);
+  // The six pictures and three faces are the module's, shared: not counted.
+  EXPECT_EQ(gdi_live_count(GDI_KIND_BITMAP), bitmaps);
   // A hint open too, on the way out.
   Point c = centre(t->bar->slots[2].button->HWindow);
   headless_mouse_move(c);

@@ -4,7 +4,9 @@
 #include "gui/output/outputwin.h"
 #include "gui/shell/resources.h"
 #include "gui/shell/shell.h"
+#include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/resources.h"
 
 namespace zubwtest {
 namespace {
@@ -33,7 +35,17 @@ TEST(ZubwResources, TheAcceleratorTableInItsOrder) {
     EXPECT_EQ(t->entries[i].key, want[i].key) << i;
     EXPECT_EQ(t->entries[i].cmd, want[i].cmd) << i;
   }
-  EXPECT_TRUE(res_has_icon(module, kZubwIcon));
+  res_module_free(module);
+}
+
+// The drawn pictures: the stand-in bitmap for a missing picture and the icon.
+TEST(ZubwResources, TheDrawnPictures) {
+  headless_init();
+  uint32_t module = res_module_create("zubw-test");
+  zubw_resources_register(module);
+  EXPECT_EQ(gdi_bitmap_size(res_load_bitmap(module, 1000)), (Extent{64, 64}));
+  uint32_t icon = res_load_icon(module, kZubwIcon);
+  EXPECT_EQ(gdi_icon_size(icon), (Extent{32, 32}));
   res_module_free(module);
 }
 
