@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "core/strings.h"
 #include "core/symbols.h"
+#include "gui/draw/barchart.h"
 #include "gui/draw/draw.h"
 #include "gui/windows/window.h"
 #include "platform/gdi.h"
@@ -21,6 +22,43 @@ using namespace plat;
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 constexpr uint32_t kGrey = 0x808080, kYellow = 0xFFFF00, kGreen = 0x00FF00, kLightGrey = 0xC0C0C0;
+
+// The chart alone, on a bitmap: what it keeps of labels and titles, and
+// the fixes its drawing makes (no interval, an empty title in a box drawn
+// backwards).
+TEST(BarChartTest, KeepsWhatFitsAndDrawsWhateverItsNumbers) {
+  BarChart chart(std::string(40, 't'), 0);
+  EXPECT_EQ(std::string(chart.chartTitle), std::string(29, 't'));
+  EXPECT_EQ(chart.barchart_add_bar(-7, "abcdefg", rgb(1, 2, 3)), 1);
+  EXPECT_STREQ(chart.barLabels[0], "abcde");
+  EXPECT_EQ(chart.barchart_max_value(), 1);
+  for (int i = 1; i < BarChart::kMaxBars; ++i) chart.barchart_add_bar(static_cast<int16_t>(i), "", 0);
+  EXPECT_EQ(chart.barchart_add_bar(99, "x", 0), 0);
+  EXPECT_EQ(chart.barCount, BarChart::kMaxBars);
+  EXPECT_EQ(chart.barchart_max_value(), 49);
+
+  uint32_t mem = gdi_dc_create_memory(0);
+  GdiObject bitmap(gdi_bitmap_create(300, 200));
+  {
+    GdiSelection sel(mem, bitmap.get());
+    int fonts = gdi_live_count(GDI_KIND_FONT), brushes = gdi_live_count(GDI_KIND_BRUSH);
+    chart.barchart_draw(mem, 40, 20, 260, 180);
+    EXPECT_EQ(chart.divisions, 1) << "no interval counts as one";
+    EXPECT_EQ(chart.scaleMax, 49);
+    BarChart empty("", 4);
+    std::vector<GdiTrace> seen;
+    gdi_set_trace([&](const GdiTrace& t) { seen.push_back(t); });
+    empty.barchart_add_bar(3, "a", 0);
+    empty.barchart_draw(mem, 200, 20, 10, 180);  // right of its left: a negative width
+    gdi_set_trace(nullptr);
+    int title_fonts = 0;
+    for (const GdiTrace& t : seen) title_fonts += t.kind == GdiTraceKind::kFontCreate && t.font.weight == FW_BOLD;
+    EXPECT_EQ(title_fonts, 1) << "an empty title is never narrowed";
+    EXPECT_EQ(gdi_live_count(GDI_KIND_FONT), fonts);
+    EXPECT_EQ(gdi_live_count(GDI_KIND_BRUSH), brushes);
+  }
+  gdi_dc_delete(mem);
+}
 
 class DrawTest : public ZubWinTest {
  protected:
