@@ -2,6 +2,7 @@
 // formats they ask for, the bar chart's geometry, and what a drawing leaves
 // of the drawing objects when it fails.
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ using namespace plat;
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 constexpr uint32_t kGrey = 0x808080, kYellow = 0xFFFF00, kGreen = 0x00FF00, kLightGrey = 0xC0C0C0;
+
+struct PixelCase {
+  int x, y;
+  uint32_t color;
+  const char* what;
+};
+
+void expect_pixels(const Surface& s, std::span<const PixelCase> cases) {
+  for (const PixelCase& p : cases) EXPECT_EQ(s.at(p.x, p.y), p.color) << p.what << std::hex << " " << s.at(p.x, p.y);
+}
 
 // The chart alone, on a bitmap: what it keeps of labels and titles, and
 // the fixes its drawing makes (no interval, an empty title in a box drawn
@@ -128,11 +139,7 @@ TEST_F(DrawTest, EveryKindOfDrawingPaintsItsPixels) {
       "'brushColor 7)");
   Surface s = repainted();
   headless_snapshot(window(), test_directory() + "/draw_every_kind.png");
-  const struct {
-    int x, y;
-    uint32_t color;
-    const char* what;
-  } kPixels[] = {
+  const PixelCase kPixels[] = {
       {10, 10, kBlack, "default: black outline"},
       {30, 25, kWhite, "default: white inside"},
       {50, 25, kGrey, "right edge left out"},
@@ -164,7 +171,7 @@ TEST_F(DrawTest, EveryKindOfDrawingPaintsItsPixels) {
       {170, 70, 0x000080, "framed text: frame in the pen colour"},
       {175, 75, 0x00FFFF, "framed text: inside in the brush colour"},
   };
-  for (const auto& p : kPixels) EXPECT_EQ(s.at(p.x, p.y), p.color) << p.what << std::hex << " " << s.at(p.x, p.y);
+  expect_pixels(s, kPixels);
 }
 
 TEST_F(DrawTest, TextImagesAskForTheirFontAndFormat) {
@@ -244,11 +251,7 @@ TEST_F(DrawTest, BarChartLaysOutItsBoxBarsAndTicks) {
       "(send g 'addBar 2 \"c\")");
   Surface s = repainted();
   headless_snapshot(window(), test_directory() + "/draw_chart.png");
-  const struct {
-    int x, y;
-    uint32_t color;
-    const char* what;
-  } kPixels[] = {
+  const PixelCase kPixels[] = {
       {66, 200, kBlack, "box: left edge"},
       {465, 200, kBlack, "box: right edge"},
       {466, 200, kWhite, "box: right edge left out"},
@@ -267,7 +270,7 @@ TEST_F(DrawTest, BarChartLaysOutItsBoxBarsAndTicks) {
       {266, 350, kWhite, "bar 2: an empty label has no tick"},
       {366, 350, kBlack, "bar c: its label's tick"},
   };
-  for (const auto& p : kPixels) EXPECT_EQ(s.at(p.x, p.y), p.color) << p.what << std::hex << " " << s.at(p.x, p.y);
+  expect_pixels(s, kPixels);
 }
 
 // The scale of bars 7 and 3 runs to 8 in steps of 2; the title's font is the
