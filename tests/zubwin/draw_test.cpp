@@ -275,7 +275,7 @@ TEST_F(DrawTest, BarChartLaysOutItsBoxBarsAndTicks) {
 
 // The scale of bars 7 and 3 runs to 8 in steps of 2; the title's font is the
 // chart's bold "Roman" of half the box's top; a chart starting at 100 keeps
-// the box of the right and bottom edges.
+// the box of the right and bottom edges (documented behaviour kept).
 TEST_F(DrawTest, BarChartScaleTitleAndFonts) {
   trace();
   evaluate(
