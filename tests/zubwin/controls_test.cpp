@@ -42,7 +42,8 @@ constexpr NativeRow kTestRows[] = {
     NATIVE_ROW("clock", kSubr0, clock_now),
 };
 
-constexpr ColorRef kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+// Pixels as surfaces hold them: 0xRRGGBB.
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 // A packed library holding bitmap 5 red and 6 blue, 16 x 16.
 std::vector<uint8_t> fixture_library() {
@@ -92,7 +93,7 @@ class ControlsTest : public ZubWinTest {
     return {s.x - p.x, s.y - p.y};
   }
   Point screen(const char* win, int x, int y) { return window_client_to_screen(window(win), {x, y}); }
-  ColorRef pixel(const char* win, int x, int y) {
+  uint32_t pixel(const char* win, int x, int y) {
     Surface s = headless_capture(window(win), true);
     return s.at(x, y) & 0xFFFFFFu;
   }
