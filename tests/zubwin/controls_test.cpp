@@ -66,7 +66,9 @@ class ControlsTest : public ZubWinTest {
   void SetUp() override {
     ZubWinTest::SetUp();
     register_builtins(kTestRows);
-    library_path = ::testing::TempDir() + "zub_controls_fixture.dll";
+    // Tests run side by side: a file each.
+    library_path = ::testing::TempDir() + "zub_controls_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dll";
     std::vector<uint8_t> bytes = fixture_library();
     std::ofstream(library_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                          static_cast<std::streamsize>(bytes.size()));
