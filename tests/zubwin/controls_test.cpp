@@ -465,3 +465,80 @@ TEST_F(ControlsTest, AButtonActionThatDisposesItsWindowOrFailsLeavesTheNextClick
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ACheckBoxsSlotMarkAndActionAgree) {
+  struct Case {
+    const char* checked;  // at start
+    bool action;
+    const char* op;  // click, check or uncheck
+    const char* slot;
+    LResult mark;
+    const char* saw;
+  } cases[] = {
+      {"nil", true, "click", "1", BF_CHECKED, "1"},   {"1", true, "click", "()", BF_UNCHECKED, "()"},
+      {"nil", false, "click", "1", BF_CHECKED, "()"}, {"1", false, "click", "()", BF_UNCHECKED, "()"},
+      {"nil", true, "check", "1", BF_CHECKED, "()"},  {"1", true, "uncheck", "()", BF_UNCHECKED, "()"},
+      {"1", true, "check", "1", BF_CHECKED, "()"},    {"nil", false, "uncheck", "()", BF_UNCHECKED, "()"},
+  };
+  for (const Case& k : cases) {
+    std::string where = std::string(k.checked) + (k.action ? " action " : " none ") + k.op;
+    open_window();
+    evaluate(std::string("(define seen nil)(define c (send CheckBox 'make-instance 'name 'c 'partOf w 'left 10"
+                         " 'top 10 'width 100 'height 20 'checked ") +
+             k.checked + (k.action ? " 'action (lambda (w b v) (set! seen v))" : "") + "))");
+    if (std::string(k.op) == "click") {
+      headless_click(screen("w", 15, 20));
+      headless_pump();
+    } else {
+      evaluate(std::string("(send c '") + k.op + ")");
+    }
+    EXPECT_EQ(evaluate("(getval c 'checked)"), std::string(k.slot) + "\n") << where;
+    EXPECT_EQ(msg_send(control("c"), BM_GETCHECK), k.mark) << where;
+    EXPECT_EQ(evaluate("seen"), std::string(k.saw) + "\n") << where;
+    evaluate("(send w 'dispose)");
+  }
+}
+
+TEST_F(ControlsTest, ANativeWindowNotMadeIsTheErrorAndLeavesNothing) {
+  open_window();
+  int objects = native_object_live();
+  const char* makes[] = {
+      "(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send CheckBox 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send ScrollBar 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send ListSelector 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send RadioButtonList 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9 'items '(a b))",
+  };
+  const char* names[] = {"button_init", "checkBox_init", "scrollbar_init", "listselector_init",
+                         "RadioButtonList_init"};
+  for (size_t i = 0; i < std::size(makes); ++i) {
+    int windows = window_live_count();
+    headless_fail_next_create();
+    std::string out = evaluate(makes[i]);
+    EXPECT_EQ(out.rfind(std::string("ERROR : ") + names[i] + " : impossible d'afficher le composant", 0), 0u)
+        << out;
+    headless_pump();
+    EXPECT_EQ(native_object_live(), objects) << makes[i];
+    EXPECT_EQ(window_live_count(), windows) << makes[i];
+    EXPECT_EQ(evaluate("(getval (send w 'getComponent 'b) 'windowRef)"), "()\n") << makes[i];
+  }
+}
+
+// Zub code can put another control's External into windowRef: it is not
+// the other's to use.
+TEST_F(ControlsTest, AnotherControlsHandleIsRefused) {
+  open_window();
+  evaluate("(define a (send Button 'make-instance 'name 'a 'partOf w 'left 10 'top 10 'width 50 'height 20))"
+           "(define b (send CheckBox 'make-instance 'name 'b 'partOf w 'left 10 'top 40 'width 50 'height 20))"
+           "(setval b 'windowRef (getval a 'windowRef))"
+           "(setval b 'left 200)"
+           "(send b 'draw)"
+           "(send b 'check)");
+  EXPECT_EQ(place(control("a")).x, 10);
+  EXPECT_EQ(control("b"), 0u);
+  EXPECT_EQ(evaluate("(getval b 'checked)"), "1\n");
+}
+
+}  // namespace
