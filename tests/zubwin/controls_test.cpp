@@ -382,6 +382,16 @@ TEST_F(ScrollTest, DisposingTheWindowInsideTheTrackingLeavesNothing) {
   expect_free();
 }
 
+TEST_F(ScrollTest, ZubsDoClickDisposingTheWindowLeavesNothing) {
+  int objects = native_object_live();
+  evaluate("(setval s 'action (lambda (w b p) (set! seen (cons p seen)) (send w 'dispose) 'fin))");
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "fin\n");
+  headless_pump();
+  EXPECT_EQ(evaluate("seen"), "(2)\n");
+  EXPECT_EQ(native_object_live(), objects - 2);
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "#<a ScrollBar : s>\n");
+}
+
 TEST_F(ScrollTest, AnErrorInsideTheTrackingUnwindsIt) {
   evaluate("(setval s 'action (lambda (w b p) (car 5)))");
   EXPECT_FALSE(toplevel_catch([&] { press(205); }));
@@ -524,6 +534,15 @@ TEST_F(ControlsTest, ANativeWindowNotMadeIsTheErrorAndLeavesNothing) {
     EXPECT_EQ(window_live_count(), windows) << makes[i];
     EXPECT_EQ(evaluate("(getval (send w 'getComponent 'b) 'windowRef)"), "()\n") << makes[i];
   }
+}
+
+TEST_F(ControlsTest, AFullTableOfNativeObjectsIsTheMemoryError) {
+  open_window();
+  native_objects_set_capacity_for_test(native_object_live());
+  std::string out = evaluate("(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)");
+  native_objects_set_capacity_for_test(kNativeObjectCapacity);
+  EXPECT_EQ(out.rfind("ERROR : button_init : plus d'espace memoire pour creer le composant", 0), 0u) << out;
+  EXPECT_EQ(window_children(window("w")).size(), 0u);
 }
 
 // Zub code can put another control's External into windowRef: it is not
