@@ -122,10 +122,14 @@ void control_send_mouse_click(TControl& n, const TMessage& msg, Value zub) {
   send_click_at(zub, window_screen_to_client(parent_of(n), s));
 }
 
+Point control_point_from_parent(TControl& n, Value x, Value y) {
+  Point s = window_client_to_screen(parent_of(n), {geom_s16(x), geom_s16(y)});
+  return window_screen_to_client(n.HWindow, s);
+}
+
 void control_replay_mouse(TControl& n, const TMessage& saved, Value x, Value y) {
   if (!n.HWindow) return;
-  Point s = window_client_to_screen(parent_of(n), {geom_s16(x), geom_s16(y)});
-  Point p = window_screen_to_client(n.HWindow, s);
+  Point p = control_point_from_parent(n, x, y);
   TMessage m = saved;
   m.Receiver = n.HWindow;
   if (m.Message != WM_LBUTTONDBLCLK) {

@@ -72,6 +72,9 @@ void control_send_click(plat::TControl& frame, Value zub);
 // client coordinates to its parent's.
 void control_send_mouse_click(plat::TControl& n, const plat::TMessage& msg, Value zub);
 
+// A point of the parent's client area in the control's.
+plat::Point control_point_from_parent(plat::TControl& n, Value x, Value y);
+
 // Replays a saved mouse message at (x, y) of the parent's client area on
 // the control's current window: a saved double click as one, anything else
 // as the press.
