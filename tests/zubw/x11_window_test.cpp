@@ -180,7 +180,7 @@ TEST_F(x11_zubw_window, AClickOnACheckBoxMovesItsMarkAndAButtonRunsItsAction) {
     XDestroyImage(img);
     return pixels;
   };
-  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 200, 24 + 150); }, 5000));
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 40, 24 + 190); }, 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the controls' first paint
   std::string before = mark();
   ASSERT_FALSE(before.empty());
