@@ -93,10 +93,16 @@ void control_make(Value c, const char* who, TControl* obj, ControlLink* link) {
     throw;
   }
   // MakeWindow deletes the object when it fails; its entry goes with it.
-  TModule* module = obj->Parent ? obj->Parent->GetModule() : gui_application();
-  if (!module) module = gui_application();
-  if (!module || !module->MakeWindow(obj)) error_signal(who, kErrCannotShowComponent, c);
+  if (!control_make_window(obj)) error_signal(who, kErrCannotShowComponent, c);
   image_slot_set(c, kControlWindowRef, ref);
+}
+
+bool control_make_window(TWindowsObject* obj) {
+  TModule* module = obj->GetModule();
+  if (!module) module = gui_application();
+  if (module) return module->MakeWindow(obj) != nullptr;
+  delete obj;
+  return false;
 }
 
 namespace {

@@ -57,6 +57,10 @@ VelmoraWindow* control_parent(Value c);
 // holds it. A failure deletes obj and is the error under `who`.
 void control_make(Value c, const char* who, plat::TControl* obj, ControlLink* link);
 
+// Makes obj's window through its parent's module (the application's when
+// it has none); a failure deletes obj.
+bool control_make_window(plat::TWindowsObject* obj);
+
 // The native control behind c, nullptr when windowRef holds none of c's, or
 // its window is gone.
 plat::TControl* control_native(Value c);

@@ -343,6 +343,20 @@ TEST_F(ScrollTest, TheLastActionsAnswerIsKeptAcrossACollection) {
   EXPECT_EQ(std::string(string_chars(car(kept)), string_length(car(kept))), "qqq");
 }
 
+TEST_F(ScrollTest, AMaxBelowTheMinLeavesAnEmptyRangeWithoutAThumb) {
+  evaluate("(define b (send ScrollBar 'make-instance 'name 'b 'partOf w 'left 10 'top 150 'width 200 'height 16"
+           " 'min 10 'value 50 'action (lambda (w b p) (set! seen p))))"
+           "(send b 'setControlMax 5)");
+  int min = 0, max = 0;
+  ASSERT_TRUE(scroll_get_range(control("b"), SB_CTL, &min, &max));
+  EXPECT_EQ(min, 10);
+  EXPECT_EQ(max, 5);
+  EXPECT_EQ(scroll_get_pos(control("b"), SB_CTL), 10);
+  headless_click(screen("w", 150, 158));
+  headless_pump();
+  EXPECT_EQ(evaluate("(list seen (getval b 'value) (getval b 'max))"), "(() 10 5)\n");
+}
+
 TEST_F(ScrollTest, TurningTheBarReplacesItsNativeControl) {
   Hwnd old = control("s");
   uint16_t old_id = window_get_id(old);
