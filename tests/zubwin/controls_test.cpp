@@ -37,9 +37,15 @@ Value release_mouse() {
 
 Value clock_now() { return make_small(static_cast<int16_t>(headless_clock())); }
 
+Value fail_next_create() {
+  headless_fail_next_create();
+  return nil;
+}
+
 constexpr NativeRow kTestRows[] = {
     NATIVE_ROW("release", kSubr0, release_mouse),
     NATIVE_ROW("clock", kSubr0, clock_now),
+    NATIVE_ROW("fail-next-create", kSubr0, fail_next_create),
 };
 
 // Pixels as surfaces hold them: 0xRRGGBB.
@@ -557,6 +563,31 @@ TEST_F(ControlsTest, AFullTableOfNativeObjectsIsTheMemoryError) {
   native_objects_set_capacity_for_test(kNativeObjectCapacity);
   EXPECT_EQ(out.rfind("ERROR : button_init : plus d'espace memoire pour creer le composant", 0), 0u) << out;
   EXPECT_EQ(window_children(window("w")).size(), 0u);
+}
+
+// An item printed by Zub code can make its own button fail, or fail itself.
+TEST_F(ControlsTest, ARadioGroupWhoseButtonFailedIsClosedBeforeTheError) {
+  open_window();
+  evaluate("(define Item (send Object 'subclass 'Item '((how))))"
+           "(send Item 'add-method 'prin (lambda (self mode) (if (getval self 'how) (fail-next-create) (car 1))"
+           "))");
+  int objects = native_object_live();
+  size_t children = window_children(window("w")).size();
+  struct Case {
+    const char* how;
+    const char* error;
+  } cases[] = {{"#t", "ERROR : RadioButton_init : impossible d'afficher le composant"},
+               {"nil", "ERROR : car"}};
+  for (const Case& k : cases) {
+    std::string out = evaluate(std::string("(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 0 'top 0"
+                                           " 'width 200 'height 100 'items (list 'a (send Item 'make-instance 'how ") +
+                               k.how + ") 'c))");
+    EXPECT_EQ(out.rfind(k.error, 0), 0u) << out;
+    headless_pump();
+    EXPECT_EQ(native_object_live(), objects) << k.how;
+    EXPECT_EQ(window_children(window("w")).size(), children) << k.how;
+    EXPECT_EQ(evaluate("(getval (send w 'getComponent 'r) 'windowRef)"), "()\n") << k.how;
+  }
 }
 
 // Zub code can put another control's External into windowRef: it is not
