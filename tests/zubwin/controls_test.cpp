@@ -37,6 +37,8 @@ Value release_mouse() {
 
 Value clock_now() { return make_small(static_cast<int16_t>(headless_clock())); }
 
+Value event_flag() { return make_small(interp.in_event_callback); }
+
 Value fail_next_create() {
   headless_fail_next_create();
   return nil;
@@ -46,6 +48,7 @@ constexpr NativeRow kTestRows[] = {
     NATIVE_ROW("release", kSubr0, release_mouse),
     NATIVE_ROW("clock", kSubr0, clock_now),
     NATIVE_ROW("fail-next-create", kSubr0, fail_next_create),
+    NATIVE_ROW("flag", kSubr0, event_flag),
 };
 
 // Pixels as surfaces hold them: 0xRRGGBB.
@@ -588,6 +591,24 @@ TEST_F(ControlsTest, ARadioGroupWhoseButtonFailedIsClosedBeforeTheError) {
     EXPECT_EQ(window_children(window("w")).size(), children) << k.how;
     EXPECT_EQ(evaluate("(getval (send w 'getComponent 'r) 'windowRef)"), "()\n") << k.how;
   }
+}
+
+TEST_F(ControlsTest, ClicksRunTheirZubCodeAsEventCode) {
+  open_window();
+  evaluate("(define seen nil)(define (saw . x) (set! seen (cons (flag) seen)))"
+           "(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 50 'height 20 'action saw)"
+           "(send CheckBox 'make-instance 'name 'c 'partOf w 'left 0 'top 30 'width 50 'height 20 'action saw)"
+           "(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 100 'top 0 'width 150 'height 130"
+           " 'items '(a b) 'action saw)"
+           "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 0 'top 200 'width 200 'height 16 'action saw)"
+           "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 260 'top 0 'width 100 'height 100"
+           " 'items '(x) 'action saw)");
+  for (Point p : {Point{10, 10}, Point{5, 40}, Point{135, 60}, Point{150, 208}, Point{270, 5}}) {
+    headless_click(screen("w", p.x, p.y));
+    headless_pump();
+  }
+  EXPECT_EQ(evaluate("seen"), "(1 1 1 1 1)\n");
+  EXPECT_EQ(interp.in_event_callback, 0);
 }
 
 // Zub code can put another control's External into windowRef: it is not
