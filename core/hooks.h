@@ -45,6 +45,7 @@ enum AbortStep : int {
   kAbortStepCatchChain = 1,  // catch chain emptied
   kAbortStepPorts = 2,       // standard ports back
   kAbortStepFiles = 3,       // open file ports closed, **PortList** nil
+  kAbortStepWindows = 6,     // the mouse capture released
 };
 void abort_step_add(AbortStep step, void (*fn)());
 

@@ -12,6 +12,7 @@ struct GuiState {
   plat::TModule* application = nullptr;
   Value class_Window = nil;  // registered by the window module; rooted when set
   bool class_Window_rooted = false;
+  Value class_FixedWindow = nil, class_RoundWindow = nil;  // rooted by their registration
   Value sym_windowRef = nil;  // rooted when interned
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;

@@ -58,6 +58,9 @@ void headless_wm_restore(Hwnd top);  // the user brings a minimised window back
 // Another program's files let go at a screen point.
 void headless_drop_files(Point screen, const std::vector<std::string>& paths);
 
+// The next window_create fails as when the system has no room left.
+void headless_fail_next_create();
+
 // ---- The clock.
 uint32_t headless_clock();
 void headless_clock_advance(uint32_t ms);

@@ -9,6 +9,7 @@
 #include "gui/gui_boot.h"
 #include "gui/input/inputwin.h"
 #include "gui/output/outputwin.h"
+#include "gui/windows/window.h"
 #include "library/library.h"
 #include "platform/process.h"
 
@@ -20,8 +21,10 @@ EditApp::EditApp(const std::string& name, uint32_t instance, uint32_t prev_insta
                  int cmd_show)
     : TApplication(name, instance, prev_instance, cmd_line, cmd_show) {}
 
-// The Output window has no parent, so the application owns it.
+// The Output window and the Zub windows have no parent, so the application
+// owns them.
 EditApp::~EditApp() {
+  if (app_object == this) windows_release_all();  // the Zub windows still open
   if (HAccTable) accel_destroy(HAccTable);
   delete outputWindow;
   outputWindow = nullptr;

@@ -1,8 +1,11 @@
 #include "gui/windows/window_module.h"
 
+#include "core/hooks.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
 #include "gui/gui_state.h"
+#include "gui/windows/window.h"
+#include "gui/windows/window_abort.h"
 
 void window_module_init() {
   gui_selectors_intern();
@@ -10,6 +13,8 @@ void window_module_init() {
   components_register();
 
   // The window classes and their methods.
+  window_register();
+  abort_step_add(kAbortStepWindows, window_abort_step);
 
   // The dialog builtins.
 

@@ -2,6 +2,7 @@
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/window/internal.h"
 
 namespace plat {
 
@@ -12,6 +13,10 @@ void headless_init(int width, int height) {
 }
 
 bool headless_active() { return headless_backend() != nullptr; }
+
+void headless_fail_next_create() {
+  if (headless_active()) win::state().fail_next_create = true;
+}
 
 int headless_pump() {
   constexpr int kLimit = 1000000;  // a program that never settles

@@ -144,6 +144,8 @@ struct State {
     Point pt;
   } last_click;
 
+  bool fail_next_create = false;  // a test's way to make the next creation fail
+
   Caret caret;
   std::vector<DcRecord> dc_records;
   Surface desktop{1, 1};

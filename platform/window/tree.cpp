@@ -1,6 +1,7 @@
 // The window tree: creation with its sequence of sent messages, and
 // destruction, children first, with everything the window held dropped.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/internal.h"
 
@@ -206,6 +207,7 @@ using namespace win;
 Hwnd window_create(const std::string& class_name, const std::string& title, uint32_t style, int x,
                    int y, int width, int height, Hwnd parent, uint32_t menu_or_id, uint32_t module,
                    void* params, uint32_t exstyle) {
+  if (std::exchange(state().fail_next_create, false)) return 0;
   ClassRec* c = class_find(class_name);
   if (!c) return 0;
   if ((style & WS_CHILD) ? !get(parent) : (parent != 0 && !get(parent))) return 0;

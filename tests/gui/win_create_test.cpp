@@ -71,4 +71,15 @@ TEST_F(win_create, RefusedCreationLeavesNothing) {
   EXPECT_EQ(window_create("TestWin", "x", WS_CHILD, 0, 0, 10, 10, 0x1234), 0u) << "bad parent";
 }
 
+// A test's failing creation: only the next one fails, and it sends nothing.
+TEST_F(win_create, HeadlessFailNextCreateFailsOnlyTheNextOne) {
+  int before = window_live_count();
+  headless_fail_next_create();
+  record();
+  EXPECT_EQ(top(), 0u);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(window_live_count(), before);
+  EXPECT_NE(top(), 0u);
+}
+
 }  // namespace wintest

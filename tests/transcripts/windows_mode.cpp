@@ -19,6 +19,7 @@ namespace {
 // One row per family of test builtins, in registration order.
 void (*const kRegistrars[])() = {
     windows_mode_system_register,
+    windows_mode_window_register,
 };
 
 std::function<void(plat::Hwnd)>& windows_mode_responder() {
