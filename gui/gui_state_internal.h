@@ -17,6 +17,8 @@ struct GuiState {
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;
   Value class_Row = nil, class_Column = nil;
+  // The text panes' classes and their one interned name, rooted by their registration.
+  Value class_TextBasePane = nil, class_TextPane = nil, class_InputPane = nil, sym_initTextBasePane = nil;
 
   // The native object table: entry i's Zub object is zub[i].
   struct Entry {

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/textpanes/textpane.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const ComponentRow kComponentRows[] = {
     {"checkbox_register", nullptr},
     {"radiobuttonlist_register", nullptr},
     {"listselector_register", nullptr},
-    {"textpane_register", nullptr},
+    {"textpane_register", textpane_register},
     {"popup_register", nullptr},
     {"drawpane_register", nullptr},
     {"gauge_register", nullptr},

@@ -24,3 +24,4 @@ void windows_mode_set_responder(std::function<void(plat::Hwnd dialog)> responder
 // The registrars of the test builtins, run once the interpreter started.
 void windows_mode_system_register();  // test-pump, test-system (windows_mode.cpp)
 void windows_mode_window_register();  // test-click .. test-pixel (windows_window.cpp)
+void windows_mode_textpane_register();  // test-pane-* (windows_textpane.cpp)
