@@ -59,6 +59,25 @@ Value test_pane_type(Value pane, Value text) {
   return nil;
 }
 
+// Modifiers: 1 Shift, 2 Ctrl, 4 Alt, held around the key.
+Value test_pane_key(Value pane, Value vk, Value modifiers) {
+  focus_pane(live_pane("test-pane-key", pane));
+  if (!is_small(vk)) error_signal("test-pane-key", kErrNotInteger, vk);
+  if (!is_small(modifiers)) error_signal("test-pane-key", kErrNotInteger, modifiers);
+  headless_key_press(static_cast<uint16_t>(small(vk)), static_cast<unsigned>(small(modifiers)));
+  headless_pump();
+  return nil;
+}
+
+// Selects raw [start, end) of the text, as a drag would.
+Value test_pane_select(Value pane, Value start, Value end) {
+  EditCtl* c = live_pane("test-pane-select", pane);
+  if (!is_small(start)) error_signal("test-pane-select", kErrNotInteger, start);
+  if (!is_small(end)) error_signal("test-pane-select", kErrNotInteger, end);
+  edit_set_sel(c->HWindow, static_cast<uint32_t>(small(start)), static_cast<uint32_t>(small(end)));
+  return nil;
+}
+
 // The key goes down, repeats n times while held, and comes up.
 Value test_pane_repeat(Value pane, Value vk, Value n) {
   focus_pane(live_pane("test-pane-repeat", pane));
@@ -80,6 +99,8 @@ constexpr NativeRow kTextPaneRows[] = {
     NATIVE_ROW("test-pane-native", kSubr1, test_pane_native),
     NATIVE_ROW("test-pane-type", kSubr2, test_pane_type),
     NATIVE_ROW("test-pane-repeat", kSubr3, test_pane_repeat),
+    NATIVE_ROW("test-pane-key", kSubr3, test_pane_key),
+    NATIVE_ROW("test-pane-select", kSubr3, test_pane_select),
 };
 
 }  // namespace
