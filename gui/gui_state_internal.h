@@ -34,6 +34,9 @@ struct GuiState {
   bool rooted = false;
 
   int nested_sends = 0;  // ImageNestedSend
+
+  // The id the next native control takes; shared by every kind, never reset.
+  uint16_t control_id_counter = 100;
 };
 
 GuiState& gui_state();
