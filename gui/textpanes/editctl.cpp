@@ -7,10 +7,10 @@
 #include <new>
 
 #include "core/classes.h"
+#include "gui/controls/control_id.h"
 #include "gui/event_scope.h"
 #include "gui/gui_state.h"
 #include "gui/native_objects.h"
-#include "gui/controls/control_id.h"
 #include "gui/windows/event_modifiers.h"
 #include "platform/ansi.h"
 #include "platform/edit.h"

@@ -10,6 +10,7 @@
 #include "gui/components/components.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
+#include "gui/textpanes/textpane.h"
 #include "zubwin_fixture.h"
 
 namespace {
@@ -110,8 +111,9 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[23].name, "textfield_register");
   void (*const kBuilt[])() = {image_register, pane_register, composite_register,
                               combinator_register, row_register, column_register};
-  for (size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(rows[i].registrar, i < std::size(kBuilt) ? kBuilt[i] : nullptr) << rows[i].name;
+  for (size_t i = 0; i < std::size(kBuilt); ++i) EXPECT_EQ(rows[i].registrar, kBuilt[i]) << rows[i].name;
+  EXPECT_EQ(rows[19].registrar, textpane_register);
+  for (ComponentRow& r : rows) r.registrar = nullptr;
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
   rows[6].registrar = [] { order_log().push_back(7); };
