@@ -375,3 +375,32 @@ TEST_F(TextPaneTest, ADisposedWindowLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that disposes its own pane or the whole window runs inside the
+// control's own message: the control goes at once, its object after the
+// dispatch, and nothing touches it meanwhile.
+TEST_F(TextPaneTest, HandlersMayDisposeTheirOwnPaneOrWindow) {
+  int objects = native_object_live();
+  evaluate("(define D (send TextPane 'subclass 'D nil))"
+           "(send D 'add-method 'doClick (lambda (self x y) (send self 'dispose) (doClick $super x y)))"
+           "(send D 'add-method 'keyDown (lambda (self c m) (send w 'dispose) (keyDown $super c m)))"
+           "(define d (send D 'make-instance 'left 220 'top 20 'width 100 'height 60 'partOf w))");
+  EXPECT_EQ(native_object_live(), objects + 1);
+  Hwnd dh = h("d");
+  headless_click(window_client_to_screen(dh, {5, 5}));
+  headless_pump();
+  EXPECT_EQ(textpane_control(global("d")), nullptr);
+  EXPECT_EQ(native_object_live(), objects);
+  EXPECT_EQ(window_get_capture(), 0u);
+  evaluate("(define e (send D 'make-instance 'left 220 'top 20 'width 100 'height 60 'partOf w))");
+  window_set_focus(h("e"));
+  headless_type("x");
+  headless_pump();
+  EXPECT_EQ(evaluate("*windows*"), "()\n");
+  EXPECT_EQ(native_object_live(), objects - 2);  // the window, p and e are gone
+  EXPECT_EQ(interp.in_event_callback, 0);
+}
+
+}  // namespace
