@@ -17,6 +17,9 @@ struct GuiState {
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;
   Value class_Row = nil, class_Column = nil;
+  Value class_Control = nil, class_Button = nil, class_CustomButton = nil, class_CheckBox = nil;
+  Value class_RadioButtonList = nil, class_ScrollBar = nil, class_ListSelector = nil;
+  Value scroll_action_result = nil;  // what the last scroll step's action answered; rooted
   // The text panes' classes and their one interned name, rooted by their registration.
   Value class_TextBasePane = nil, class_TextPane = nil, class_InputPane = nil, sym_initTextBasePane = nil;
 

@@ -135,32 +135,15 @@ Value textbasepane_update(Value p) {
   return image_update(p);
 }
 
-// The pane's place in its window: its own plus the offset of every ancestor
-// below the window.
-Point textpane_window_origin(Value p) {
-  int x = image_geom(p, kImageLeft), y = image_geom(p, kImageTop);
-  Value current = p;
-  for (int n = 0;; ++n) {
-    Value a = image_slot(current, kImagePartOf);
-    if (is_nil(a) || gui_is_window(a)) break;
-    if (n == kImageMaxAncestors) error_signal(p, ErrorMessage[kErrBadComponentParent], p);
-    Value offset = object_send0(a, gui_sel().getOffset);
-    if (is_pair(offset)) {
-      x = static_cast<int16_t>(x + geom_s16(car(offset)));
-      y = static_cast<int16_t>(y + geom_s16(cdr(offset)));
-    }
-    current = a;
-  }
-  return {x, y};
-}
-
 Value textbasepane_draw(Value p) {
   image_draw(p);
   if (!textpane_control(p)) return p;
-  Point at = textpane_window_origin(p);
+  ImageOffset o = image_parent_offset(p);
+  int16_t x = static_cast<int16_t>(image_geom(p, kImageLeft) + o.dx);
+  int16_t y = static_cast<int16_t>(image_geom(p, kImageTop) + o.dy);
   // The offsets ran Zub code: the control may have gone meanwhile.
   if (EditCtl* c = textpane_control(p))
-    window_move(c->HWindow, at.x, at.y, image_geom(p, kImageWidth), image_geom(p, kImageHeight), true);
+    window_move(c->HWindow, x, y, image_geom(p, kImageWidth), image_geom(p, kImageHeight), true);
   return p;
 }
 

@@ -2,12 +2,14 @@
 // flag's scope, the selectors and the order of the component classes.
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/gc.h"
 #include "core/memory.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/controls/controls.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
 #include "gui/textpanes/textpane.h"
@@ -109,10 +111,18 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[5].name, "column_register");
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
-  void (*const kBuilt[])() = {image_register, pane_register, composite_register,
-                              combinator_register, row_register, column_register};
-  for (size_t i = 0; i < std::size(kBuilt); ++i) EXPECT_EQ(rows[i].registrar, kBuilt[i]) << rows[i].name;
-  EXPECT_EQ(rows[19].registrar, textpane_register);
+  const std::pair<size_t, void (*)()> kBuilt[] = {
+      {0, image_register},      {1, pane_register},          {2, composite_register},
+      {3, combinator_register}, {4, row_register},           {5, column_register},
+      {13, control_register},   {14, button_register},       {15, scrollbar_register},
+      {16, checkbox_register},  {17, radiobuttonlist_register}, {18, listselector_register},
+      {19, textpane_register}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    void (*expected)() = nullptr;
+    for (const auto& [at, f] : kBuilt)
+      if (at == i) expected = f;
+    EXPECT_EQ(rows[i].registrar, expected) << rows[i].name;
+  }
   for (ComponentRow& r : rows) r.registrar = nullptr;
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
