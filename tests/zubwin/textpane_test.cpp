@@ -18,6 +18,7 @@
 #include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/pause.h"
+#include "platform/resources.h"
 #include "zubwin_fixture.h"
 
 namespace {
@@ -401,6 +402,46 @@ TEST_F(TextPaneTest, HandlersMayDisposeTheirOwnPaneOrWindow) {
   EXPECT_EQ(evaluate("*windows*"), "()\n");
   EXPECT_EQ(native_object_live(), objects - 2);  // the window, p and e are gone
   EXPECT_EQ(interp.in_event_callback, 0);
+}
+
+}  // namespace
+
+namespace {
+
+void all_ids(Hwnd parent, std::vector<int>& ids) {
+  for (Hwnd c : window_children(parent)) {
+    ids.push_back(window_get_id(c));
+    all_ids(c, ids);
+  }
+}
+
+// One counter numbers every control from 100 on, panes last here; a window
+// with one of each, disposed, leaves no window, object or entry.
+TEST_F(ZubWinTest, EveryControlAndPaneTakesTheNextIdAndLeavesNothing) {
+  int windows = window_live_count(), objects = native_object_live(), modules = res_module_live_count();
+  std::vector<int> gdi = gdi_counts();
+  std::string made = evaluate("(define w (send Window 'make-instance 'left 10 'top 10 'width 420 'height 320))"
+           "(send Button 'make-instance 'name 'b 'partOf w 'left 10 'top 10 'width 80 'height 24)"
+           "(send CheckBox 'make-instance 'name 'c 'partOf w 'left 10 'top 40 'width 100 'height 20)"
+           "(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 150 'top 10 'width 140 'height 120 'items '(a b c))"
+           "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 10 'top 200 'width 200 'height 16)"
+           "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 300 'top 150 'width 100 'height 100 'items '(a))"
+           "(define p (send TextPane 'make-instance 'left 10 'top 230 'width 200 'height 40 'partOf w))"
+           "(define i (send InputPane 'make-instance 'left 220 'top 230 'width 100 'height 20 'partOf w))");
+  EXPECT_EQ(made.find("ERROR"), std::string::npos) << made;
+  std::vector<int> ids;
+  all_ids(window_hwnd(symbol_value(symbol_find("w"))), ids);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+  EXPECT_EQ(window_get_id(textpane_control(symbol_value(symbol_find("p")))->HWindow), 108);
+  EXPECT_EQ(window_get_id(textpane_control(symbol_value(symbol_find("i")))->HWindow), 109);
+  headless_pump();
+  evaluate("(send w 'dispose)");
+  headless_pump();
+  EXPECT_EQ(window_live_count(), windows);
+  EXPECT_EQ(native_object_live(), objects);
+  EXPECT_EQ(res_module_live_count(), modules);
+  EXPECT_EQ(gdi_counts(), gdi);
 }
 
 }  // namespace
