@@ -445,3 +445,27 @@ TEST_F(ZubWinTest, EveryControlAndPaneTakesTheNextIdAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// update repaints the control without erasing it and places it again; the
+// paints that follow leave nothing to paint.
+TEST_F(TextPaneTest, UpdateLeavesNothingToPaintAfterThePumps) {
+  set_text("abc");
+  headless_pump();
+  std::vector<Hwnd> painted;
+  msg_set_trace([&](const TraceRecord& t) {
+    if (t.message == WM_PAINT) painted.push_back(t.hwnd);
+  });
+  EXPECT_EQ(evaluate("(send p 'update)"), "#<a TextPane : p>\n");
+  headless_pump();
+  EXPECT_NE(std::find(painted.begin(), painted.end(), h()), painted.end());
+  painted.clear();
+  headless_pump();
+  EXPECT_TRUE(painted.empty());
+  Rect r{};
+  EXPECT_FALSE(window_get_update_rect(h(), &r));
+  EXPECT_FALSE(window_get_update_rect(window_hwnd(global("w")), &r));
+}
+
+}  // namespace
