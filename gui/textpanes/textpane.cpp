@@ -41,7 +41,7 @@ Value textpane_make_control(Value p, bool multi, const char* who) {
                                                                 height + kTextPaneMargin))
                      : inputpanectl_create(parent, x, y, width, height);
   if (!c) error_signal(who, kErrNoComponentMemory, p);
-  uint32_t id = native_object_add(kNativeControl, static_cast<TWindowsObject*>(c), p);
+  uint32_t id = native_object_add(kNativeControl, static_cast<TControl*>(c), p);
   if (!id) {
     delete c;
     error_signal(who, kErrNoComponentMemory, p);
@@ -214,7 +214,7 @@ constexpr NativeRow kInputPaneMethods[] = {
 }  // namespace
 
 EditCtl* textpane_control(Value pane) {
-  auto* o = native_object_as<TWindowsObject>(image_slot(pane, kTextPaneWindowRef), kNativeControl, pane);
+  auto* o = native_object_as<TControl>(image_slot(pane, kTextPaneWindowRef), kNativeControl, pane);
   auto* c = dynamic_cast<EditCtl*>(o);
   return c && c->HWindow ? c : nullptr;
 }
