@@ -9,6 +9,7 @@
 #include "core/symbols.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
+#include "gui/textpanes/textpane.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const ComponentRow kComponentRows[] = {
     {"checkbox_register", checkbox_register},
     {"radiobuttonlist_register", radiobuttonlist_register},
     {"listselector_register", listselector_register},
-    {"textpane_register", nullptr},
+    {"textpane_register", textpane_register},
     {"popup_register", nullptr},
     {"drawpane_register", nullptr},
     {"gauge_register", nullptr},

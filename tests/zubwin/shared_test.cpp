@@ -14,6 +14,7 @@
 #include "gui/draw/draw.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
+#include "gui/textpanes/textpane.h"
 #include "zubwin_fixture.h"
 
 namespace {
@@ -118,11 +119,12 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
       {3, combinator_register}, {4, row_register},              {5, column_register},
       {9, draw_register},       {13, control_register},         {14, button_register},
       {15, scrollbar_register}, {16, checkbox_register},        {17, radiobuttonlist_register},
-      {18, listselector_register}};
+      {18, listselector_register}, {19, textpane_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     auto built = kBuilt.find(i);
     EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
   }
+  for (ComponentRow& r : rows) r.registrar = nullptr;
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
   rows[6].registrar = [] { order_log().push_back(7); };
