@@ -48,25 +48,12 @@ Value draw_find_window(Value c) {
 }
 
 DrawOffset image_absolute_rect(Value c) {
-  int dx = 0, dy = 0;
-  Value current = c;
-  for (int n = 0;; ++n) {
-    Value p = image_slot(current, kImagePartOf);
-    if (is_nil(p) || gui_is_window(p)) break;
-    // A partOf cycle would walk for ever: the same limit as getCenter's.
-    if (n == kImageMaxAncestors) error_signal(c, ErrorMessage[kErrBadComponentParent], c);
-    Value offset = object_send0(p, gui_sel().getOffset);
-    if (is_pair(offset)) {
-      dx += geom_s16(car(offset));
-      dy += geom_s16(cdr(offset));
-    }
-    current = p;
-  }
+  ImageOffset o = image_parent_offset(c);
   auto s16 = [](int v) { return static_cast<int16_t>(v); };
   int left = image_geom(c, kImageLeft), top = image_geom(c, kImageTop);
-  draw_state().rect = {s16(left + dx), s16(top + dy), s16(left + image_geom(c, kImageWidth) + dx),
-                       s16(top + image_geom(c, kImageHeight) + dy)};
-  return {s16(dx), s16(dy)};
+  draw_state().rect = {s16(left + o.dx), s16(top + o.dy), s16(left + image_geom(c, kImageWidth) + o.dx),
+                       s16(top + image_geom(c, kImageHeight) + o.dy)};
+  return {o.dx, o.dy};
 }
 
 void draw_set_parent_dc(DrawParentDc lookup) { g_parent_dc = lookup; }
