@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/region.h"
@@ -268,6 +270,61 @@ bool gdi_font_info(uint32_t font, LogFont* out);
 // Live objects of one kind, stock objects and modules' shared ones not counted.
 int gdi_live_count(int kind);
 
+// Owns a pen, brush, font or bitmap: deleted when the owner goes out of
+// scope, so no path out of a drawing leaks it. Select it out first (a
+// GdiSelection declared after it does that).
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(uint32_t h) : h_(h) {}
+  ~GdiObject() { reset(); }
+  GdiObject(GdiObject&& o) noexcept : h_(o.release()) {}
+  GdiObject& operator=(GdiObject&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  uint32_t get() const { return h_; }
+  explicit operator bool() const { return h_ != 0; }
+  uint32_t release() { return std::exchange(h_, 0u); }
+  void reset(uint32_t h = 0) {
+    if (h_) gdi_object_delete(h_);
+    h_ = h;
+  }
+
+ private:
+  uint32_t h_ = 0;
+};
+
+// Selects an object into a context for the owner's life and puts back the
+// one it replaced at scope end.
+class GdiSelection {
+ public:
+  GdiSelection() = default;
+  GdiSelection(uint32_t dc, uint32_t obj) : dc_(dc), old_(obj ? gdi_select_object(dc, obj) : 0) {}
+  ~GdiSelection() { restore(); }
+  GdiSelection(GdiSelection&& o) noexcept : dc_(o.dc_), old_(std::exchange(o.old_, 0u)) {}
+  GdiSelection& operator=(GdiSelection&& o) noexcept {
+    if (this != &o) {
+      restore();
+      dc_ = o.dc_;
+      old_ = std::exchange(o.old_, 0u);
+    }
+    return *this;
+  }
+  GdiSelection(const GdiSelection&) = delete;
+  GdiSelection& operator=(const GdiSelection&) = delete;
+  // The object the selection replaced (0 when it was refused).
+  uint32_t replaced() const { return old_; }
+  void restore() {
+    if (old_) gdi_select_object(dc_, std::exchange(old_, 0u));
+  }
+
+ private:
+  uint32_t dc_ = 0, old_ = 0;
+};
+
 // ---- System colours with the defaults of that era.
 ColorRef gdi_sys_color(int index);
 void gdi_set_sys_color(int index, ColorRef c);
@@ -308,7 +365,9 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
                      int sw, int sh, uint32_t rop);
 
 // ---- Bitmaps (handles fit a signed 16-bit number).
-uint32_t gdi_bitmap_create(int width, int height);  // starts black
+// Both answer 0, never throw, past the surface limits (kMaxSurfaceSide,
+// kMaxSurfacePixels) or when memory runs out; the bitmap starts black.
+uint32_t gdi_bitmap_create(int width, int height);
 uint32_t gdi_bitmap_create_compatible(uint32_t dc, int width, int height);
 uint32_t gdi_bitmap_from_surface(const Surface& s);
 Extent gdi_bitmap_size(uint32_t bmp);
@@ -329,6 +388,25 @@ bool gdi_char_widths(uint32_t dc, unsigned first, unsigned last, int* widths);
 // Answers the height of the text drawn (or measured, with DT_CALCRECT, which
 // also adjusts *r and draws nothing); 0 on a bad handle.
 int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned format);
+
+// ---- The test hook: what a drawing asked for, in the terms it asked, where
+// pixels alone cannot tell (the font chosen, the DrawText format, a corner).
+enum class GdiTraceKind { kTextOut, kDrawText, kFontCreate, kRoundRect, kPolygon, kArc, kChord, kPie, kBlit };
+struct GdiTrace {
+  GdiTraceKind kind = GdiTraceKind::kTextOut;
+  uint32_t dc = 0;              // 0 for a font creation
+  std::string text;             // text output and DrawText
+  Point at;                     // TextOut's position
+  Rect rect;                    // DrawText's rectangle, a figure's box, a blit's destination
+  unsigned format = 0;          // DrawText's format, TextOut's alignment, a blit's raster operation
+  std::vector<Point> points;    // polygon vertices; arc start, end; round corner (w, h); blit source (x, y), size
+  LogFont font;                 // font creation
+  uint32_t handle = 0;          // the font made; a blit's source context
+  ColorRef text_color = 0, bk_color = 0;  // the context's colours
+  int bk_mode = 0;
+};
+// Called with every traced call while set; an empty function turns it off.
+void gdi_set_trace(std::function<void(const GdiTrace&)> hook);
 
 // ---- PNG files (libpng).
 bool png_write_surface(const Surface& s, const std::string& path);

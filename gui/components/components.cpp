@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/draw/draw.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const ComponentRow kComponentRows[] = {
     {"dragable_register", nullptr},
     {"centerer_register", nullptr},
     {"wrapper_register", nullptr},
-    {"draw_register", nullptr},
+    {"draw_register", draw_register},
     {"node_register", nullptr},
     {"bitmap_register", nullptr},
     {"picture_register", nullptr},

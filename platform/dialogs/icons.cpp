@@ -8,29 +8,10 @@
 namespace plat::dlg {
 namespace {
 
-struct GdiObject {
-  explicit GdiObject(uint32_t h) : h(h) {}
-  ~GdiObject() { gdi_object_delete(h); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  uint32_t h;
-};
-
-// Selects an object for the scope's life.
-struct Selected {
-  Selected(uint32_t dc, uint32_t obj) : dc(dc), old(gdi_select_object(dc, obj)) {}
-  ~Selected() {
-    if (old) gdi_select_object(dc, old);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-  uint32_t dc, old;
-};
-
 void disc(uint32_t dc, Rect r, ColorRef fill) {
   GdiObject brush(gdi_brush_create_solid(fill));
-  Selected b(dc, brush.h);
-  Selected p(dc, gdi_stock_object(BLACK_PEN));
+  GdiSelection b(dc, brush.get());
+  GdiSelection p(dc, gdi_stock_object(BLACK_PEN));
   gdi_ellipse(dc, r);
 }
 
@@ -41,7 +22,7 @@ void mark(uint32_t dc, Rect r, char ch, ColorRef color, int height) {
   lf.weight = FW_BOLD;
   std::strncpy(lf.face_name, "Times New Roman", sizeof lf.face_name - 1);
   GdiObject font(gdi_font_create(lf));
-  Selected f(dc, font.h);
+  GdiSelection f(dc, font.get());
   int mode = gdi_set_bk_mode(dc, TRANSPARENT);
   ColorRef text = gdi_set_text_color(dc, color);
   gdi_draw_text(dc, &ch, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -52,7 +33,7 @@ void mark(uint32_t dc, Rect r, char ch, ColorRef color, int height) {
 void stop(uint32_t dc, Rect r) {
   disc(dc, r, rgb(255, 0, 0));
   GdiObject pen(gdi_pen_create(PS_SOLID, 4, rgb(255, 255, 255)));
-  Selected p(dc, pen.h);
+  GdiSelection p(dc, pen.get());
   gdi_move_to(dc, r.left + 10, r.top + 10);
   gdi_line_to(dc, r.right - 10, r.bottom - 10);
   gdi_move_to(dc, r.right - 10, r.top + 10);
@@ -66,8 +47,8 @@ void question(uint32_t dc, Rect r) {
 
 void warning(uint32_t dc, Rect r) {
   GdiObject brush(gdi_brush_create_solid(rgb(255, 255, 0)));
-  Selected b(dc, brush.h);
-  Selected p(dc, gdi_stock_object(BLACK_PEN));
+  GdiSelection b(dc, brush.get());
+  GdiSelection p(dc, gdi_stock_object(BLACK_PEN));
   Point tri[3] = {{r.left + 15, r.top + 1}, {r.right - 1, r.bottom - 3}, {r.left, r.bottom - 3}};
   gdi_polygon(dc, tri, 3);
   mark(dc, Rect{r.left, r.top + 6, r.right, r.bottom - 2}, '!', rgb(0, 0, 0), 22);

@@ -1,5 +1,7 @@
 // Bitmaps and icons: 32-bit images behind small handles (a bitmap handle
 // fits a signed 16-bit number, as programs keep it in a small integer).
+#include <new>
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace plat {
@@ -11,9 +13,14 @@ uint32_t gdi_bitmap_create(int width, int height) {
   // An empty size gives the 1x1 bitmap, as that system answers.
   if (width <= 0 || height <= 0) width = height = 1;
   if (!surface_size_allowed(width, height)) return 0;
-  auto b = std::make_unique<Bitmap>();
-  b->surface.resize(width, height, 0);
-  return tables().bitmaps.add(std::move(b));
+  // A program asks for any size it likes: running out of memory is a refusal.
+  try {
+    auto b = std::make_unique<Bitmap>();
+    b->surface.resize(width, height, 0);
+    return tables().bitmaps.add(std::move(b));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 uint32_t gdi_bitmap_create_compatible(uint32_t dc, int width, int height) {
@@ -23,7 +30,8 @@ uint32_t gdi_bitmap_create_compatible(uint32_t dc, int width, int height) {
 
 uint32_t gdi_bitmap_from_surface(const Surface& s) {
   uint32_t h = gdi_bitmap_create(s.width, s.height);
-  if (Bitmap* b = tables().bitmaps.get(h); b && s.width > 0 && s.height > 0) b->surface = s;
+  // Same size as made, so the copy allocates nothing.
+  if (Bitmap* b = tables().bitmaps.get(h); b && s.width > 0 && s.height > 0) b->surface.pixels = s.pixels;
   return h;
 }
 

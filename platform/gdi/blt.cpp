@@ -34,6 +34,16 @@ bool source_resolve(uint32_t dc, Source* s) {
 
 uint32_t pattern_pixel(const Ctx& c) { return c.brush_null ? 0 : c.brush_pixel; }
 
+void trace_blit(const Ctx& c, uint32_t dst, Rect to, uint32_t src, Point from, Point size, uint32_t rop) {
+  if (!trace_hook) return;
+  GdiTrace t = trace_record(GdiTraceKind::kBlit, dst, *c.dc);
+  t.rect = to;
+  t.handle = src;
+  t.points = {from, size};
+  t.format = rop;
+  trace_hook(t);
+}
+
 // Copies the rows a transfer reads when source and destination are the same
 // surface, so overlapping moves read the pixels as they were.
 const uint32_t* detach(const Source& s, Rect r, std::vector<uint32_t>* copy, int* stride) {
@@ -61,32 +71,45 @@ bool gdi_bit_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx,
   if (w <= 0 || h <= 0) return true;
   x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
   sx = coord_clamp(sx), sy = coord_clamp(sy);
-  Rect d{x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h};
-  d = rect_intersect(d, c.clip);
-  int dx = 0, dy = 0;  // source surface minus destination surface position
+  trace_blit(c, dst, {x, y, x + w, y + h}, src, {sx, sy}, {w, h}, rop);
+  Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
+  if (d.empty()) return true;
+  uint32_t p = pattern_pixel(c);
+  // Where the source surface lies, in destination pixels: the rest of the
+  // source reads as white, so a transfer from past a bitmap's edge paints
+  // white (and leaves the destination under an AND).
+  int dx = 0, dy = 0;
+  Rect present;
+  const uint32_t* sp = nullptr;
+  int sstride = s.stride;
+  std::vector<uint32_t> copy, line;
   if (uses_src) {
     dx = sx + s.ox - (x + c.ox);
     dy = sy + s.oy - (y + c.oy);
-    d = rect_intersect(d, rect_offset(s.bounds, -dx, -dy));
-  }
-  if (d.empty()) return true;
-  uint32_t p = pattern_pixel(c);
-  const uint32_t* sp = nullptr;
-  int sstride = s.stride, sl = d.left + dx, st = d.top + dy;
-  std::vector<uint32_t> copy;
-  if (uses_src) {
+    present = rect_intersect(d, rect_offset(s.bounds, -dx, -dy));
     sp = s.pixels;
-    if (s.pixels == c.pixels) {
-      sp = detach(s, rect_offset(d, dx, dy), &copy, &sstride);
-      sl = st = 0;
+    if (!present.empty() && s.pixels == c.pixels) {
+      sp = detach(s, rect_offset(present, dx, dy), &copy, &sstride);
+      dx = -present.left, dy = -present.top;  // the copy starts at present's corner
     }
+    if (present != d) line.resize(d.width());
   }
   ctx_touch(c, rect_offset(d, -c.ox, -c.oy));
   ctx_each_clip(c, d, [&](Rect part) {
     for (int row = part.top; row < part.bottom; ++row) {
       uint32_t* out = c.pixels + static_cast<size_t>(row) * c.stride + part.left;
-      const uint32_t* in =
-          sp ? sp + static_cast<size_t>(st + row - d.top) * sstride + sl + (part.left - d.left) : nullptr;
+      const uint32_t* in = nullptr;
+      if (uses_src) {
+        Rect have = rect_intersect({part.left, row, part.right, row + 1}, present);
+        auto from = [&](int col) { return sp + static_cast<ptrdiff_t>(row + dy) * sstride + (col + dx); };
+        if (!have.empty() && have.width() == part.width()) {
+          in = from(part.left);
+        } else {
+          std::fill_n(line.data(), part.width(), kPixelMask);
+          if (!have.empty()) std::copy_n(from(have.left), have.width(), line.data() + (have.left - part.left));
+          in = line.data();
+        }
+      }
       rop3_span(out, in, part.width(), p, table);
     }
   });
@@ -102,6 +125,7 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
   x = coord_clamp(x), y = coord_clamp(y), w = coord_clamp(w), h = coord_clamp(h);
   sx = coord_clamp(sx), sy = coord_clamp(sy), sw = coord_clamp(sw), sh = coord_clamp(sh);
+  trace_blit(c, dst, {x, y, x + w, y + h}, src, {sx, sy}, {sw, sh}, rop);
   // A negative extent on either side mirrors the image on that axis.
   bool flip_x = (w < 0) != (sw < 0), flip_y = (h < 0) != (sh < 0);
   if (w < 0) x += w, w = -w;
@@ -110,11 +134,12 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
   if (sh < 0) sy += sh, sh = -sh;
   Rect d = rect_intersect({x + c.ox, y + c.oy, x + c.ox + w, y + c.oy + h}, c.clip);
   if (d.empty()) return true;
-  // Source rows and columns, from each destination pixel's centre.
+  // Source rows and columns, from each destination pixel's centre; -1 past
+  // the source surface, which reads as white as in a plain transfer.
   auto source_index = [](int i, int n, int sn, bool flip, int base, int limit) {
     int k = static_cast<int>((static_cast<int64_t>(2 * i + 1) * sn) / (2 * n));
     if (flip) k = sn - 1 - k;
-    return std::clamp(base + k, 0, limit - 1);
+    return base + k >= 0 && base + k < limit ? base + k : -1;
   };
   std::vector<int> cols(d.width());
   for (int i = 0; i < d.width(); ++i)
@@ -132,8 +157,9 @@ bool gdi_stretch_blt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int
   ctx_each_clip(c, d, [&](Rect part) {
     for (int row = part.top; row < part.bottom; ++row) {
       int srow = source_index(row - (y + c.oy), h, sh, flip_y, sy + s.oy, s.bounds.bottom);
-      const uint32_t* in = sp + static_cast<size_t>(srow) * s.stride;
-      for (int i = part.left - d.left, k = 0; k < part.width(); ++i, ++k) line[k] = in[cols[i]];
+      const uint32_t* in = srow < 0 ? nullptr : sp + static_cast<size_t>(srow) * s.stride;
+      for (int i = part.left - d.left, k = 0; k < part.width(); ++i, ++k)
+        line[k] = in && cols[i] >= 0 ? in[cols[i]] : kPixelMask;
       rop3_span(c.pixels + static_cast<size_t>(row) * c.stride + part.left, line.data(), part.width(), p,
                 table);
     }

@@ -138,6 +138,13 @@ int gdi_draw_text(uint32_t dc, const char* text, int len, Rect* r, unsigned fmt)
   if (!ctx_resolve(dc, &c) || !r || !text) return 0;
   if (len < 0) len = static_cast<int>(std::strlen(text));
   *r = rect_clamp(*r);
+  if (trace_hook) {
+    GdiTrace t = trace_record(GdiTraceKind::kDrawText, dc, *c.dc);
+    t.text.assign(text, static_cast<size_t>(len));
+    t.rect = *r;
+    t.format = fmt;
+    trace_hook(t);
+  }
   Layout l;
   l.font = dc_real_font(*c.dc);
   int tab_chars = 8;

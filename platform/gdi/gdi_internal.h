@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/gdi.h"
@@ -169,5 +170,11 @@ inline void ctx_touch(const Ctx& c, Rect logical) {
 }
 Dc* dc_get(uint32_t dc);
 Surface* dc_target(const Dc& d);
+
+// The test hook (trace.cpp); a primitive tests it once and builds a record
+// only while it is set.
+inline std::function<void(const GdiTrace&)> trace_hook;
+// A record of a call on `dc` with the context's colours filled in.
+GdiTrace trace_record(GdiTraceKind kind, uint32_t dc, const Dc& d);
 
 }  // namespace plat::gdi

@@ -142,7 +142,15 @@ uint32_t gdi_font_create(const LogFont& lf) {
   stock();
   LogFont copy = lf;
   copy.face_name[sizeof copy.face_name - 1] = 0;
-  return make_font(copy, false);
+  uint32_t h = make_font(copy, false);
+  if (trace_hook) {
+    GdiTrace t;
+    t.kind = GdiTraceKind::kFontCreate;
+    t.font = copy;
+    t.handle = h;
+    trace_hook(t);
+  }
+  return h;
 }
 
 bool gdi_object_delete(uint32_t h) {

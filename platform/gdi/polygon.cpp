@@ -56,6 +56,11 @@ bool gdi_polygon(uint32_t dc, const Point* pts, int n) {
   if (!ctx_resolve(dc, &c) || !pts || n < 2) return false;
   std::vector<Point> p(pts, pts + n);
   for (Point& q : p) q = point_clamp(q);
+  if (trace_hook) {
+    GdiTrace t = trace_record(GdiTraceKind::kPolygon, dc, *c.dc);
+    t.points = p;
+    trace_hook(t);
+  }
   if (!c.brush_null && n >= 3) fill_polygon(c, p.data(), n, c.dc->fill_mode == WINDING);
   c.dc->style_pos = 0;
   for (int i = 0; i < n; ++i) raster_line(c, p[i], p[(i + 1) % n]);

@@ -55,6 +55,12 @@ bool round_figure(uint32_t dc, Rect r, int cw, int ch, bool ellipse) {
   Ctx c;
   if (!ctx_resolve(dc, &c)) return false;
   r = normalized(rect_clamp(r));
+  if (trace_hook && !ellipse) {
+    GdiTrace t = trace_record(GdiTraceKind::kRoundRect, dc, *c.dc);
+    t.rect = r;
+    t.points = {{cw, ch}};
+    trace_hook(t);
+  }
   Rect box = figure_box(c, r);
   if (box.empty()) return true;
   if (ellipse) cw = box.width(), ch = box.height();
@@ -81,6 +87,13 @@ bool arc_figure(uint32_t dc, Rect r, Point start, Point end, ArcKind kind) {
   r = normalized(rect_clamp(r));
   start = point_clamp(start);
   end = point_clamp(end);
+  if (trace_hook) {
+    static constexpr GdiTraceKind kinds[] = {GdiTraceKind::kArc, GdiTraceKind::kChord, GdiTraceKind::kPie};
+    GdiTrace t = trace_record(kinds[static_cast<int>(kind)], dc, *c.dc);
+    t.rect = r;
+    t.points = {start, end};
+    trace_hook(t);
+  }
   Rect box = figure_box(c, r);
   if (box.width() < 1 || box.height() < 1) return true;
   ctx_touch(c, box);

@@ -63,6 +63,13 @@ bool gdi_text_out(uint32_t dc, int x, int y, const char* text, int len) {
   unsigned align = c.dc->text_align;
   bool update = (align & TA_UPDATECP) != 0;
   if (update) x = c.dc->pos.x, y = c.dc->pos.y;
+  if (trace_hook) {
+    GdiTrace t = trace_record(GdiTraceKind::kTextOut, dc, *c.dc);
+    t.text.assign(text ? text : "", static_cast<size_t>(len));
+    t.at = {x, y};
+    t.format = align;
+    trace_hook(t);
+  }
   x = coord_clamp(x), y = coord_clamp(y);
   int width = text_width(f, text, len);
   int left = x;

@@ -83,9 +83,54 @@ TEST_F(gdi_blt, TransferIsClippedToSourceAndDestination) {
   image().pixels.assign(image().pixels.size(), kBlack);
   gdi_bit_blt(dc, 90, 60, 40, 40, mem, 0, 0, SRCCOPY);  // off the surface's corner
   EXPECT_EQ(ink_box(), (Rect{90, 60, 96, 64}));
-  surface.resize(96, 64, kWhite);
-  gdi_bit_blt(dc, 0, 0, 40, 40, mem, 10, 4, SRCCOPY);  // only 6x4 of the source exists
-  EXPECT_EQ(ink_box(), (Rect{0, 0, 6, 4}));
+  // Only 6x4 of the source exists: the rest reads as white, inside the
+  // destination's clip only.
+  const uint32_t kGrey = 0x00808080;
+  surface.resize(96, 64, kGrey);
+  gdi_dc_intersect_clip(dc, {0, 0, 30, 50});
+  gdi_bit_blt(dc, 0, 0, 40, 40, mem, 10, 4, SRCCOPY);
+  EXPECT_EQ(ink_box(kGrey), (Rect{0, 0, 30, 40}));
+  EXPECT_EQ(count(kBlack), 6 * 4);
+  EXPECT_EQ(px(5, 3), kBlack);
+  EXPECT_EQ(px(6, 3), kWhite);
+  EXPECT_EQ(px(29, 39), kWhite);
+  EXPECT_EQ(px(30, 39), kGrey) << "outside the clip";
+}
+
+TEST_F(gdi_blt, SourcePastItsSurfaceReadsAsWhite) {
+  const uint32_t S = 0x00203040, D = 0x00C08010;
+  struct Case {
+    uint32_t rop;
+    uint32_t inside, outside;  // where the source exists, and where it is missing
+  } cases[] = {
+      {SRCCOPY, S, kWhite},
+      {SRCAND, S & D, D},
+      {SRCPAINT, S | D, kWhite},
+      {SRCINVERT, S ^ D, ~D & kWhite},
+      {NOTSRCCOPY, ~S & kWhite, kBlack},
+  };
+  for (const Case& k : cases) {
+    surface.resize(96, 64, D);
+    image().pixels.assign(image().pixels.size(), S);
+    // 8 columns and 4 rows before the bitmap's corner, the rest inside it.
+    ASSERT_TRUE(gdi_bit_blt(dc, 20, 10, 16, 8, mem, -8, -4, k.rop));
+    EXPECT_EQ(px(20, 10), k.outside) << std::hex << k.rop;
+    EXPECT_EQ(px(35, 13), k.outside) << std::hex << k.rop;
+    EXPECT_EQ(px(27, 17), k.outside) << std::hex << k.rop;
+    EXPECT_EQ(px(28, 14), k.inside) << std::hex << k.rop;
+    EXPECT_EQ(px(35, 17), k.inside) << std::hex << k.rop;
+    EXPECT_EQ(px(36, 17), D) << std::hex << k.rop;
+  }
+  // A move within one surface past its edge, and a stretch past the bitmap.
+  surface.resize(96, 64, S);
+  gdi_bit_blt(dc, 0, 0, 20, 10, dc, 90, 60, SRCCOPY);
+  EXPECT_EQ(px(5, 3), S);
+  EXPECT_EQ(px(6, 3), kWhite);
+  EXPECT_EQ(px(5, 4), kWhite);
+  image().pixels.assign(image().pixels.size(), kBlack);
+  gdi_stretch_blt(dc, 40, 0, 64, 8, mem, 0, 0, 32, 4, SRCCOPY);
+  EXPECT_EQ(px(71, 7), kBlack);
+  EXPECT_EQ(px(72, 0), kWhite) << "source column 16 is past the bitmap";
 }
 
 TEST_F(gdi_blt, OverlappingMoveWithinOneSurface) {

@@ -1,6 +1,7 @@
 // The window module's shared pieces: the native object table, the event
 // flag's scope, the selectors and the order of the component classes.
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/memory.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/draw/draw.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
 #include "zubwin_fixture.h"
@@ -108,10 +110,14 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[5].name, "column_register");
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
-  void (*const kBuilt[])() = {image_register, pane_register, composite_register,
-                              combinator_register, row_register, column_register};
-  for (size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(rows[i].registrar, i < std::size(kBuilt) ? kBuilt[i] : nullptr) << rows[i].name;
+  // The rows built so far, by position.
+  const std::map<size_t, void (*)()> kBuilt = {{0, image_register},     {1, pane_register}, {2, composite_register},
+                                               {3, combinator_register}, {4, row_register},  {5, column_register},
+                                               {9, draw_register}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto built = kBuilt.find(i);
+    EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
+  }
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
   rows[6].registrar = [] { order_log().push_back(7); };
