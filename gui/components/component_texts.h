@@ -13,4 +13,6 @@ inline constexpr const char* kBadTop = "champ top invalide";
 inline constexpr const char* kBadWidth = "champ width invalide";
 inline constexpr const char* kBadHeight = "champ height invalide";
 inline constexpr const char* kBadSpacing = "Espacement invalide";
+inline constexpr const char* kNotNode = "ce n'est pas un Node";
+inline constexpr const char* kNoTitle = "No title";  // a pop-up's caption when it has none
 }  // namespace comp_msg

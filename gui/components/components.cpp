@@ -7,6 +7,8 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/components/dragable.h"
+#include "gui/components/gauge.h"
 #include "gui/draw/draw.h"
 
 namespace {
@@ -18,11 +20,11 @@ const ComponentRow kComponentRows[] = {
     {"combinator_register", combinator_register},
     {"row_register", row_register},
     {"column_register", column_register},
-    {"dragable_register", nullptr},
-    {"centerer_register", nullptr},
-    {"wrapper_register", nullptr},
+    {"dragable_register", dragable_register},
+    {"centerer_register", centerer_register},
+    {"wrapper_register", wrapper_register},
     {"draw_register", draw_register},
-    {"node_register", nullptr},
+    {"node_register", node_register},
     {"bitmap_register", nullptr},
     {"picture_register", nullptr},
     {"control_register", nullptr},
@@ -34,7 +36,7 @@ const ComponentRow kComponentRows[] = {
     {"textpane_register", nullptr},
     {"popup_register", nullptr},
     {"drawpane_register", nullptr},
-    {"gauge_register", nullptr},
+    {"gauge_register", gauge_register},
     {"textfield_register", nullptr},
 };
 
