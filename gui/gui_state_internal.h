@@ -21,6 +21,9 @@ struct GuiState {
   Value class_Dragable = nil, class_Centerer = nil, class_Wrapper = nil, class_Node = nil;
   Value class_Gauge = nil, class_SimpleGauge = nil, class_TextField = nil, class_PopUp = nil;
   DragState drag;
+  Value class_Control = nil, class_Button = nil, class_CustomButton = nil, class_CheckBox = nil;
+  Value class_RadioButtonList = nil, class_ScrollBar = nil, class_ListSelector = nil;
+  Value scroll_action_result = nil;  // what the last scroll step's action answered; rooted
 
   // The native object table: entry i's Zub object is zub[i].
   struct Entry {
@@ -36,6 +39,9 @@ struct GuiState {
   bool rooted = false;
 
   int nested_sends = 0;  // ImageNestedSend
+
+  // The id the next native control takes; shared by every kind, never reset.
+  uint16_t control_id_counter = 100;
 };
 
 GuiState& gui_state();

@@ -9,6 +9,7 @@
 #include "core/symbols.h"
 #include "gui/components/dragable.h"
 #include "gui/components/gauge.h"
+#include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 
 namespace {
@@ -27,12 +28,12 @@ const ComponentRow kComponentRows[] = {
     {"node_register", node_register},
     {"bitmap_register", nullptr},
     {"picture_register", nullptr},
-    {"control_register", nullptr},
-    {"button_register", nullptr},
-    {"scrollbar_register", nullptr},
-    {"checkbox_register", nullptr},
-    {"radiobuttonlist_register", nullptr},
-    {"listselector_register", nullptr},
+    {"control_register", control_register},
+    {"button_register", button_register},
+    {"scrollbar_register", scrollbar_register},
+    {"checkbox_register", checkbox_register},
+    {"radiobuttonlist_register", radiobuttonlist_register},
+    {"listselector_register", listselector_register},
     {"textpane_register", nullptr},
     {"popup_register", nullptr},
     {"drawpane_register", nullptr},

@@ -1,8 +1,8 @@
 // The window module's shared pieces: the native object table, the event
 // flag's scope, the selectors and the order of the component classes.
 #include <iterator>
-#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/gc.h"
@@ -11,6 +11,7 @@
 #include "gui/components/components.h"
 #include "gui/components/dragable.h"
 #include "gui/components/gauge.h"
+#include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
@@ -112,15 +113,18 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[5].name, "column_register");
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
-  // The rows built so far, by position.
-  const std::map<size_t, void (*)()> kBuilt = {{0, image_register},     {1, pane_register}, {2, composite_register},
-                                               {3, combinator_register}, {4, row_register},  {5, column_register},
-                                               {6, dragable_register},   {7, centerer_register},
-                                               {8, wrapper_register},    {9, draw_register},
-                                               {10, node_register},      {22, gauge_register}};
+  const std::pair<size_t, void (*)()> kBuilt[] = {
+      {0, image_register},      {1, pane_register},          {2, composite_register},
+      {3, combinator_register}, {4, row_register},           {5, column_register},
+      {13, control_register},   {14, button_register},       {15, scrollbar_register},
+      {16, checkbox_register},  {17, radiobuttonlist_register}, {18, listselector_register},
+      {6, dragable_register},   {7, centerer_register},      {8, wrapper_register},
+      {9, draw_register},       {10, node_register},         {22, gauge_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
-    auto built = kBuilt.find(i);
-    EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
+    void (*expected)() = nullptr;
+    for (const auto& [at, f] : kBuilt)
+      if (at == i) expected = f;
+    EXPECT_EQ(rows[i].registrar, expected) << rows[i].name;
   }
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
