@@ -9,6 +9,8 @@
 #include "core/symbols.h"
 #include "gui/components/dragable.h"
 #include "gui/components/gauge.h"
+#include "gui/components/popup.h"
+#include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 
@@ -35,10 +37,10 @@ const ComponentRow kComponentRows[] = {
     {"radiobuttonlist_register", radiobuttonlist_register},
     {"listselector_register", listselector_register},
     {"textpane_register", nullptr},
-    {"popup_register", nullptr},
+    {"popup_register", popup_register},
     {"drawpane_register", nullptr},
     {"gauge_register", gauge_register},
-    {"textfield_register", nullptr},
+    {"textfield_register", textfield_register},
 };
 
 std::span<const ComponentRow>& components_override() {

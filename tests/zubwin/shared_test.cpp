@@ -11,6 +11,8 @@
 #include "gui/components/components.h"
 #include "gui/components/dragable.h"
 #include "gui/components/gauge.h"
+#include "gui/components/popup.h"
+#include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 #include "gui/event_scope.h"
@@ -119,7 +121,8 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
       {13, control_register},   {14, button_register},       {15, scrollbar_register},
       {16, checkbox_register},  {17, radiobuttonlist_register}, {18, listselector_register},
       {6, dragable_register},   {7, centerer_register},      {8, wrapper_register},
-      {9, draw_register},       {10, node_register},         {22, gauge_register}};
+      {9, draw_register},       {10, node_register},         {20, popup_register},
+      {22, gauge_register},     {23, textfield_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     void (*expected)() = nullptr;
     for (const auto& [at, f] : kBuilt)
