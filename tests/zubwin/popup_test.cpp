@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/machine.h"
 #include "core/symbols.h"
 #include "gui/windows/window.h"
 #include "platform/gdi.h"
@@ -149,8 +151,41 @@ TEST_F(PopUpTest, TheMenuOpensUnderTheHighlightedButton) {
   EXPECT_EQ(texts[0].bk_color, rgb(0, 0, 160));
   EXPECT_EQ(texts[1].text_color, rgb(0, 100, 0));
   EXPECT_EQ(texts[1].bk_color, rgb(200, 220, 240));
+  // Only the body is painted again: the shadow is not redrawn (documented
+  // behaviour kept).
   for (const GdiTrace& r : traced(GdiTraceKind::kRoundRect))
     if (r.dc != 0) EXPECT_EQ(r.rect, (Rect{10, 10, 107, 27}));
+}
+
+// Captions and items are whole, however long.
+TEST_F(PopUpTest, LongCaptionsAndItemsAreKeptWhole) {
+  size_t item_length = 0;
+  headless_set_modal_responder([&](Hwnd popup) {
+    item_length = menu_get_string(menu_popup_of(popup), 0, MF_BYPOSITION).size();
+    headless_key_press(VK_ESCAPE);
+  });
+  evaluate("(setval p 'title (make-string 300 #\\t)) (setval p 'items (list (make-string 400 #\\i)))");
+  trace();
+  evaluate("(send p 'draw) (send p 'doClick 0 0)");
+  gdi_set_trace(nullptr);
+  std::vector<GdiTrace> texts = traced(GdiTraceKind::kDrawText);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front().text, std::string(300, 't'));
+  EXPECT_EQ(item_length, 400u);
+}
+
+// The data stack fills up while the menu is open: the choice is recorded,
+// then calling the action fails under interpret.
+TEST_F(PopUpTest, AFullDataStackStopsTheActionAfterTheChoice) {
+  evaluate("(setval p 'action (lambda (w i n) n))");
+  headless_set_modal_responder([](Hwnd popup) {
+    choose(popup, 1);
+    while (interp.data_top < kDataStackSlots - 1) data_push(nil);
+  });
+  std::string out = evaluate("(send p 'doClick 0 0)");
+  EXPECT_EQ(out, "ERROR : interpret : pile de donnee pleine : ()\n**ABORT**\n");
+  EXPECT_EQ(interp.data_top, 0);
+  EXPECT_EQ(evaluate("(getval p 'selection)"), "1\n");
 }
 
 // The choice is what the tracking answers: a command queued for the window
