@@ -188,6 +188,22 @@ TEST_F(PopUpTest, AFullDataStackStopsTheActionAfterTheChoice) {
   EXPECT_EQ(evaluate("(getval p 'selection)"), "1\n");
 }
 
+// The user closes the pop-up's window while its menu is open: the menu ends
+// with it, nothing is chosen, and its context and brushes go.
+TEST_F(PopUpTest, ClosingTheWindowDuringTheMenuEndsIt) {
+  std::array<int, GDI_KIND_COUNT> gdi{};
+  for (int k = 0; k < GDI_KIND_COUNT; ++k) gdi[k] = gdi_live_count(k);
+  int menus = menu_live_count(), windows = window_live_count();
+  Hwnd h = hwnd();
+  headless_set_modal_responder([h](Hwnd) { msg_post(h, WM_CLOSE); });
+  EXPECT_EQ(evaluate("(send p 'doClick 0 0)"), "#<a PopUp : p>\n");
+  EXPECT_EQ(evaluate("(list (getval w 'windowRef) (getval p 'selection))"), "(() 0)\n");
+  for (int k = 0; k < GDI_KIND_COUNT; ++k) EXPECT_EQ(gdi_live_count(k), gdi[k]) << "kind " << k;
+  EXPECT_EQ(menu_live_count(), menus);
+  EXPECT_EQ(window_live_count(), windows - 1);
+  EXPECT_EQ(window_get_capture(), 0u);
+}
+
 // The choice is what the tracking answers: a command queued for the window
 // as the menu ends (posted as it takes the key or the click that ends it)
 // is neither taken for one nor lost.
