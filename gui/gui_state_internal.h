@@ -24,6 +24,8 @@ struct GuiState {
   Value class_Control = nil, class_Button = nil, class_CustomButton = nil, class_CheckBox = nil;
   Value class_RadioButtonList = nil, class_ScrollBar = nil, class_ListSelector = nil;
   Value scroll_action_result = nil;  // what the last scroll step's action answered; rooted
+  // The text panes' classes and their one interned name, rooted by their registration.
+  Value class_TextBasePane = nil, class_TextPane = nil, class_InputPane = nil, sym_initTextBasePane = nil;
 
   // The native object table: entry i's Zub object is zub[i].
   struct Entry {

@@ -13,6 +13,7 @@
 #include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
+#include "gui/textpanes/textpane.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const ComponentRow kComponentRows[] = {
     {"checkbox_register", checkbox_register},
     {"radiobuttonlist_register", radiobuttonlist_register},
     {"listselector_register", listselector_register},
-    {"textpane_register", nullptr},
+    {"textpane_register", textpane_register},
     {"popup_register", popup_register},
     {"drawpane_register", nullptr},
     {"gauge_register", gauge_register},

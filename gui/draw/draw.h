@@ -116,6 +116,10 @@ DrawScope draw_begin(Value drawing);
 void stringimage_select_font(Value image, DrawScope& scope);
 void stringimage_delete_font(DrawScope& scope);
 
+// A point (x y) of two small integers; (who, "ce n'est pas une liste", it)
+// when it is no list of two, (who, "ce n'est pas un entier", x or y).
+plat::Point draw_point(Value who, Value point);
+
 // Draw's init (defaults, Image's init, update), which every drawing's init
 // ends with.
 Value draw_init(Value c);

@@ -21,6 +21,7 @@ void (*const kRegistrars[])() = {
     windows_mode_system_register,
     windows_mode_window_register,
     windows_answer_register,
+    windows_mode_textpane_register,
 };
 
 std::function<void(plat::Hwnd)>& windows_mode_responder() {

@@ -27,3 +27,4 @@ void windows_mode_window_register();  // test-click .. test-pixel (windows_windo
 // test-answer and the responder that logs each modal loop and answers it
 // (windows_answer.cpp).
 void windows_answer_register();
+void windows_mode_textpane_register();  // test-pane-* (windows_textpane.cpp)

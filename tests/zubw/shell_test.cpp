@@ -61,11 +61,11 @@ TEST_F(ShellTest, TheStartUpWritesToTheOutputWindow) {
 }
 
 TEST_F(ShellTest, CommandLineWordsReachTheStartUp) {
-  start(1024, 768, "", " -h10000\t-o1 ");
-  // -o1: one bucket, so no line about the buckets; -h10000 cells: room for every class the start-up registers.
+  start(1024, 768, "", " -h9000\t-o1 ");
+  // -o1: one bucket, so no line about the buckets; -h9000 cells (the classes take some 6000).
   OutputWindow* out = app_->outputWindow;
   std::string row2(reinterpret_cast<const char*>(&out->cell(0, 2)), 17);
-  EXPECT_EQ(row2, "doublets: 10000 l");
+  EXPECT_EQ(row2, "doublets: 9000 li");
 }
 
 // An error in the initialisation file leaves both windows and the

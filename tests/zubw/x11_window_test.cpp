@@ -1,6 +1,7 @@
 // A Zub window from a real zubw on an X server: its frame where the
 // geometry rules put it, its client white, and a click that reaches its
-// doClick (which quits, so zubw ends).
+// doClick (which quits, so zubw ends); a text pane in one, which takes the
+// keys typed into it.
 #ifdef ZUB_HAVE_X11
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 // Xlib's macros last: they clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -55,7 +57,8 @@ class x11_zubw_window : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
 
-  void start() {
+  // zubw with w.zub, or another initialisation file written in the directory.
+  void start(const std::string& init = "w.zub") {
     pid_ = fork();
     if (pid_ != 0) return;
     if (chdir(dir_.c_str()) != 0) _exit(126);
@@ -64,7 +67,8 @@ class x11_zubw_window : public ::testing::Test {
     setenv("ZUB_BUS_DIR", (dir_ + "/bus").c_str(), 1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
-    execl(ZUBW_PATH, "zubw", "-iw.zub", static_cast<char*>(nullptr));
+    std::string option = "-i" + init;
+    execl(ZUBW_PATH, "zubw", option.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
@@ -123,6 +127,27 @@ class x11_zubw_window : public ::testing::Test {
     XFlush(dpy_);
   }
 
+  void key(::Window w, KeySym sym) {
+    XEvent ev{};
+    ev.xkey.keycode = XKeysymToKeycode(dpy_, sym);
+    ev.xkey.same_screen = True;
+    ev.xkey.root = DefaultRootWindow(dpy_);
+    ev.xany.window = w;
+    ev.xany.display = dpy_;
+    for (int type : {KeyPress, KeyRelease}) {
+      ev.xkey.type = type;
+      XSendEvent(dpy_, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
+    }
+    XFlush(dpy_);
+  }
+
+  bool waits_for_exit_zero() {
+    int status = -1;
+    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000)) return false;
+    pid_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   std::string dir_;
   Display* dpy_ = nullptr;
   pid_t pid_ = -1;
@@ -148,6 +173,70 @@ TEST_F(x11_zubw_window, TheWindowIsAtItsPlaceWhiteAndAClickQuits) {
       << std::hex << last_pixel_;
   button(w, ButtonPress, 4 + 10, 24 + 20);
   button(w, ButtonRelease, 4 + 10, 24 + 20);
+  int status = -1;
+  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000));
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The pane's control at (10, 10) of the client, its border black on the
+// white client; a click puts the focus in it and what is typed there goes
+// in through its keyDown, which quits once the pane holds "ok".
+TEST_F(x11_zubw_window, AClickFocusesATextPaneAndTypedKeysReachIt) {
+  std::ofstream(dir_ + "/t.zub", std::ios::binary)
+      << "(define K (send TextPane 'subclass 'K nil))\n"
+         "(send K 'add-method 'keyDown (lambda (self c m) (keyDown $super c m)"
+         " (if (equal? (send (send self 'port) 'getStringAll) \"ok\") (quit))))\n"
+         "(define w (send Window 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"Essai\"))\n"
+         "(define p (send K 'make-instance 'left 10 'top 10 'width 150 'height 100 'partOf w))\n"
+         "(send p 'draw)\n";
+  start("t.zub");
+  ::Window w = 0;
+  ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
+  EXPECT_TRUE(wait_for([&] { return !white_at(w, 4 + 10, 24 + 40) && white_at(w, 4 + 5, 24 + 40); }, 5000))
+      << std::hex << last_pixel_;
+  button(w, ButtonPress, 4 + 30, 24 + 30);
+  button(w, ButtonRelease, 4 + 30, 24 + 30);
+  key(w, XK_o);
+  key(w, XK_k);
+  EXPECT_TRUE(waits_for_exit_zero());
+}
+
+// A check box and a button at the server: the click moves the mark's
+// pixels, and the button's action (which quits once the box is checked)
+// runs.
+constexpr const char* kControlsScript =
+    "(define w (send Window 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"Essai\"))\n"
+    "(define c (send CheckBox 'make-instance 'name 'c 'partOf w 'left 10 'top 40 'width 100 'height 20"
+    " 'title \"case\"))\n"
+    "(define b (send Button 'make-instance 'name 'b 'partOf w 'left 10 'top 10 'width 80 'height 24"
+    " 'action (lambda (w b) (if (getval c 'checked) (quit)))))\n";
+
+TEST_F(x11_zubw_window, AClickOnACheckBoxMovesItsMarkAndAButtonRunsItsAction) {
+  std::ofstream(dir_ + "/w.zub", std::ios::binary | std::ios::trunc) << kControlsScript;
+  start();
+  ::Window w = 0;
+  ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
+  // The box's square, left in the check box.
+  auto mark = [&] {
+    std::string pixels;
+    XImage* img = XGetImage(dpy_, w, 4 + 10, 24 + 40, 16, 20, AllPlanes, ZPixmap);
+    if (!img) return pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x) pixels += std::to_string(XGetPixel(img, x, y)) + ",";
+    XDestroyImage(img);
+    return pixels;
+  };
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 40, 24 + 190); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the controls' first paint
+  std::string before = mark();
+  ASSERT_FALSE(before.empty());
+  button(w, ButtonPress, 4 + 16, 24 + 50);
+  button(w, ButtonRelease, 4 + 16, 24 + 50);
+  EXPECT_TRUE(wait_for([&] { return mark() != before; }, 5000));
+  button(w, ButtonPress, 4 + 30, 24 + 20);
+  button(w, ButtonRelease, 4 + 30, 24 + 20);
   int status = -1;
   ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000));
   pid_ = -1;

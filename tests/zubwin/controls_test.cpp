@@ -37,9 +37,18 @@ Value release_mouse() {
 
 Value clock_now() { return make_small(static_cast<int16_t>(headless_clock())); }
 
+Value event_flag() { return make_small(interp.in_event_callback); }
+
+Value fail_next_create() {
+  headless_fail_next_create();
+  return nil;
+}
+
 constexpr NativeRow kTestRows[] = {
     NATIVE_ROW("release", kSubr0, release_mouse),
     NATIVE_ROW("clock", kSubr0, clock_now),
+    NATIVE_ROW("fail-next-create", kSubr0, fail_next_create),
+    NATIVE_ROW("flag", kSubr0, event_flag),
 };
 
 // Pixels as surfaces hold them: 0xRRGGBB.
@@ -343,6 +352,20 @@ TEST_F(ScrollTest, TheLastActionsAnswerIsKeptAcrossACollection) {
   EXPECT_EQ(std::string(string_chars(car(kept)), string_length(car(kept))), "qqq");
 }
 
+TEST_F(ScrollTest, AMaxBelowTheMinLeavesAnEmptyRangeWithoutAThumb) {
+  evaluate("(define b (send ScrollBar 'make-instance 'name 'b 'partOf w 'left 10 'top 150 'width 200 'height 16"
+           " 'min 10 'value 50 'action (lambda (w b p) (set! seen p))))"
+           "(send b 'setControlMax 5)");
+  int min = 0, max = 0;
+  ASSERT_TRUE(scroll_get_range(control("b"), SB_CTL, &min, &max));
+  EXPECT_EQ(min, 10);
+  EXPECT_EQ(max, 5);
+  EXPECT_EQ(scroll_get_pos(control("b"), SB_CTL), 10);
+  headless_click(screen("w", 150, 158));
+  headless_pump();
+  EXPECT_EQ(evaluate("(list seen (getval b 'value) (getval b 'max))"), "(() 10 5)\n");
+}
+
 TEST_F(ScrollTest, TurningTheBarReplacesItsNativeControl) {
   Hwnd old = control("s");
   uint16_t old_id = window_get_id(old);
@@ -380,6 +403,16 @@ TEST_F(ScrollTest, DisposingTheWindowInsideTheTrackingLeavesNothing) {
   EXPECT_EQ(native_object_live(), objects - 2);
   EXPECT_LT(window_live_count(), windows);
   expect_free();
+}
+
+TEST_F(ScrollTest, ZubsDoClickDisposingTheWindowLeavesNothing) {
+  int objects = native_object_live();
+  evaluate("(setval s 'action (lambda (w b p) (set! seen (cons p seen)) (send w 'dispose) 'fin))");
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "fin\n");
+  headless_pump();
+  EXPECT_EQ(evaluate("seen"), "(2)\n");
+  EXPECT_EQ(native_object_live(), objects - 2);
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "#<a ScrollBar : s>\n");
 }
 
 TEST_F(ScrollTest, AnErrorInsideTheTrackingUnwindsIt) {
@@ -437,7 +470,11 @@ TEST_F(ControlsTest, AWindowOfEveryControlDisposedLeavesTheBaseline) {
       "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 1 'top 200 'width 200 'height 16)"
       "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 260 'top 0 'width 100 'height 100"
       " 'items '(a b))");
-  headless_pump();
+  // The user checks, chooses and scrolls: the window then shows each state.
+  for (Point p : {Point{5, 40}, Point{135, 130}, Point{270, 20}, Point{150, 208}}) {
+    headless_click(screen("w", p.x, p.y));
+    headless_pump();
+  }
   headless_snapshot(window("w"), ::testing::TempDir() + "zub_controls.png", true);
   evaluate("(send w 'dispose)");
   headless_pump();
@@ -462,6 +499,135 @@ TEST_F(ControlsTest, AButtonActionThatDisposesItsWindowOrFailsLeavesTheNextClick
   EXPECT_EQ(evaluate("n"), "2\n");
   EXPECT_EQ(window("w"), 0u);
   EXPECT_EQ(window_get_capture(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ACheckBoxsSlotMarkAndActionAgree) {
+  struct Case {
+    const char* checked;  // at start
+    bool action;
+    const char* op;  // click, check or uncheck
+    const char* slot;
+    LResult mark;
+    const char* saw;
+  } cases[] = {
+      {"nil", true, "click", "1", BF_CHECKED, "1"},   {"1", true, "click", "()", BF_UNCHECKED, "()"},
+      {"nil", false, "click", "1", BF_CHECKED, "()"}, {"1", false, "click", "()", BF_UNCHECKED, "()"},
+      {"nil", true, "check", "1", BF_CHECKED, "()"},  {"1", true, "uncheck", "()", BF_UNCHECKED, "()"},
+      {"1", true, "check", "1", BF_CHECKED, "()"},    {"nil", false, "uncheck", "()", BF_UNCHECKED, "()"},
+  };
+  for (const Case& k : cases) {
+    std::string where = std::string(k.checked) + (k.action ? " action " : " none ") + k.op;
+    open_window();
+    evaluate(std::string("(define seen nil)(define c (send CheckBox 'make-instance 'name 'c 'partOf w 'left 10"
+                         " 'top 10 'width 100 'height 20 'checked ") +
+             k.checked + (k.action ? " 'action (lambda (w b v) (set! seen v))" : "") + "))");
+    if (std::string(k.op) == "click") {
+      headless_click(screen("w", 15, 20));
+      headless_pump();
+    } else {
+      evaluate(std::string("(send c '") + k.op + ")");
+    }
+    EXPECT_EQ(evaluate("(getval c 'checked)"), std::string(k.slot) + "\n") << where;
+    EXPECT_EQ(msg_send(control("c"), BM_GETCHECK), k.mark) << where;
+    EXPECT_EQ(evaluate("seen"), std::string(k.saw) + "\n") << where;
+    evaluate("(send w 'dispose)");
+  }
+}
+
+TEST_F(ControlsTest, ANativeWindowNotMadeIsTheErrorAndLeavesNothing) {
+  open_window();
+  int objects = native_object_live();
+  const char* makes[] = {
+      "(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send CheckBox 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send ScrollBar 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send ListSelector 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)",
+      "(send RadioButtonList 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9 'items '(a b))",
+  };
+  const char* names[] = {"button_init", "checkBox_init", "scrollbar_init", "listselector_init",
+                         "RadioButtonList_init"};
+  for (size_t i = 0; i < std::size(makes); ++i) {
+    int windows = window_live_count();
+    headless_fail_next_create();
+    std::string out = evaluate(makes[i]);
+    EXPECT_EQ(out.rfind(std::string("ERROR : ") + names[i] + " : impossible d'afficher le composant", 0), 0u)
+        << out;
+    headless_pump();
+    EXPECT_EQ(native_object_live(), objects) << makes[i];
+    EXPECT_EQ(window_live_count(), windows) << makes[i];
+    EXPECT_EQ(evaluate("(getval (send w 'getComponent 'b) 'windowRef)"), "()\n") << makes[i];
+  }
+}
+
+TEST_F(ControlsTest, AFullTableOfNativeObjectsIsTheMemoryError) {
+  open_window();
+  native_objects_set_capacity_for_test(native_object_live());
+  std::string out = evaluate("(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)");
+  native_objects_set_capacity_for_test(kNativeObjectCapacity);
+  EXPECT_EQ(out.rfind("ERROR : button_init : plus d'espace memoire pour creer le composant", 0), 0u) << out;
+  EXPECT_EQ(window_children(window("w")).size(), 0u);
+}
+
+// An item printed by Zub code can make its own button fail, or fail itself.
+TEST_F(ControlsTest, ARadioGroupWhoseButtonFailedIsClosedBeforeTheError) {
+  open_window();
+  evaluate("(define Item (send Object 'subclass 'Item '((how))))"
+           "(send Item 'add-method 'prin (lambda (self mode) (if (getval self 'how) (fail-next-create) (car 1))"
+           "))");
+  int objects = native_object_live();
+  size_t children = window_children(window("w")).size();
+  struct Case {
+    const char* how;
+    const char* error;
+  } cases[] = {{"#t", "ERROR : RadioButton_init : impossible d'afficher le composant"},
+               {"nil", "ERROR : car"}};
+  for (const Case& k : cases) {
+    std::string out = evaluate(std::string("(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 0 'top 0"
+                                           " 'width 200 'height 100 'items (list 'a (send Item 'make-instance 'how ") +
+                               k.how + ") 'c))");
+    EXPECT_EQ(out.rfind(k.error, 0), 0u) << out;
+    headless_pump();
+    EXPECT_EQ(native_object_live(), objects) << k.how;
+    EXPECT_EQ(window_children(window("w")).size(), children) << k.how;
+    EXPECT_EQ(evaluate("(getval (send w 'getComponent 'r) 'windowRef)"), "()\n") << k.how;
+  }
+}
+
+TEST_F(ControlsTest, ClicksRunTheirZubCodeAsEventCode) {
+  open_window();
+  evaluate("(define seen nil)(define (saw . x) (set! seen (cons (flag) seen)))"
+           "(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 50 'height 20 'action saw)"
+           "(send CheckBox 'make-instance 'name 'c 'partOf w 'left 0 'top 30 'width 50 'height 20 'action saw)"
+           "(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 100 'top 0 'width 150 'height 130"
+           " 'items '(a b) 'action saw)"
+           "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 0 'top 200 'width 200 'height 16 'action saw)"
+           "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 260 'top 0 'width 100 'height 100"
+           " 'items '(x) 'action saw)");
+  for (Point p : {Point{10, 10}, Point{5, 40}, Point{135, 60}, Point{150, 208}, Point{270, 5}}) {
+    headless_click(screen("w", p.x, p.y));
+    headless_pump();
+  }
+  EXPECT_EQ(evaluate("seen"), "(1 1 1 1 1)\n");
+  EXPECT_EQ(interp.in_event_callback, 0);
+}
+
+// Zub code can put another control's External into windowRef: it is not
+// the other's to use.
+TEST_F(ControlsTest, AnotherControlsHandleIsRefused) {
+  open_window();
+  evaluate("(define a (send Button 'make-instance 'name 'a 'partOf w 'left 10 'top 10 'width 50 'height 20))"
+           "(define b (send CheckBox 'make-instance 'name 'b 'partOf w 'left 10 'top 40 'width 50 'height 20))"
+           "(setval b 'windowRef (getval a 'windowRef))"
+           "(setval b 'left 200)"
+           "(send b 'draw)"
+           "(send b 'check)");
+  EXPECT_EQ(place(control("a")).x, 10);
+  EXPECT_EQ(control("b"), 0u);
+  EXPECT_EQ(evaluate("(getval b 'checked)"), "1\n");
 }
 
 }  // namespace

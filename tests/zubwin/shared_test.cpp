@@ -1,6 +1,7 @@
 // The window module's shared pieces: the native object table, the event
 // flag's scope, the selectors and the order of the component classes.
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "gui/draw/draw.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
+#include "gui/textpanes/textpane.h"
 #include "zubwin_fixture.h"
 
 namespace {
@@ -115,20 +117,21 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[5].name, "column_register");
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
-  const std::pair<size_t, void (*)()> kBuilt[] = {
-      {0, image_register},      {1, pane_register},          {2, composite_register},
-      {3, combinator_register}, {4, row_register},           {5, column_register},
-      {13, control_register},   {14, button_register},       {15, scrollbar_register},
-      {16, checkbox_register},  {17, radiobuttonlist_register}, {18, listselector_register},
-      {6, dragable_register},   {7, centerer_register},      {8, wrapper_register},
-      {9, draw_register},       {10, node_register},         {20, popup_register},
-      {22, gauge_register},     {23, textfield_register}};
+  // The rows built so far, by position.
+  const std::map<size_t, void (*)()> kBuilt = {
+      {0, image_register},      {1, pane_register},             {2, composite_register},
+      {3, combinator_register}, {4, row_register},              {5, column_register},
+      {9, draw_register},       {13, control_register},         {14, button_register},
+      {15, scrollbar_register}, {16, checkbox_register},        {17, radiobuttonlist_register},
+      {18, listselector_register}, {19, textpane_register},
+      {6, dragable_register},   {7, centerer_register},         {8, wrapper_register},
+      {10, node_register},      {20, popup_register},           {22, gauge_register},
+      {23, textfield_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
-    void (*expected)() = nullptr;
-    for (const auto& [at, f] : kBuilt)
-      if (at == i) expected = f;
-    EXPECT_EQ(rows[i].registrar, expected) << rows[i].name;
+    auto built = kBuilt.find(i);
+    EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
   }
+  for (ComponentRow& r : rows) r.registrar = nullptr;
   order_log().clear();
   rows[0].registrar = [] { order_log().push_back(1); };
   rows[6].registrar = [] { order_log().push_back(7); };
