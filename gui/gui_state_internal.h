@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "gui/components/drag_state.h"
 #include "gui/gui_state.h"
 #include "gui/native_objects.h"
 
@@ -17,6 +18,9 @@ struct GuiState {
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;
   Value class_Row = nil, class_Column = nil;
+  Value class_Dragable = nil, class_Centerer = nil, class_Wrapper = nil, class_Node = nil;
+  Value class_Gauge = nil, class_SimpleGauge = nil, class_TextField = nil, class_PopUp = nil;
+  DragState drag;
   Value class_Control = nil, class_Button = nil, class_CustomButton = nil, class_CheckBox = nil;
   Value class_RadioButtonList = nil, class_ScrollBar = nil, class_ListSelector = nil;
   Value scroll_action_result = nil;  // what the last scroll step's action answered; rooted

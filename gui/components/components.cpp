@@ -7,6 +7,10 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/components/dragable.h"
+#include "gui/components/gauge.h"
+#include "gui/components/popup.h"
+#include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 #include "gui/textpanes/textpane.h"
@@ -20,11 +24,11 @@ const ComponentRow kComponentRows[] = {
     {"combinator_register", combinator_register},
     {"row_register", row_register},
     {"column_register", column_register},
-    {"dragable_register", nullptr},
-    {"centerer_register", nullptr},
-    {"wrapper_register", nullptr},
+    {"dragable_register", dragable_register},
+    {"centerer_register", centerer_register},
+    {"wrapper_register", wrapper_register},
     {"draw_register", draw_register},
-    {"node_register", nullptr},
+    {"node_register", node_register},
     {"bitmap_register", nullptr},
     {"picture_register", nullptr},
     {"control_register", control_register},
@@ -34,10 +38,10 @@ const ComponentRow kComponentRows[] = {
     {"radiobuttonlist_register", radiobuttonlist_register},
     {"listselector_register", listselector_register},
     {"textpane_register", textpane_register},
-    {"popup_register", nullptr},
+    {"popup_register", popup_register},
     {"drawpane_register", nullptr},
-    {"gauge_register", nullptr},
-    {"textfield_register", nullptr},
+    {"gauge_register", gauge_register},
+    {"textfield_register", textfield_register},
 };
 
 std::span<const ComponentRow>& components_override() {

@@ -1,7 +1,8 @@
 // The window transcripts' answers to modal loops: `test-answer` queues them,
-// and the responder takes one as each dialog or message box starts, after
-// writing what the loop shows to the terminal, so that a transcript checks
-// captions, texts and styles in line with the output.
+// and the responder takes one as each dialog, message box or pop-up menu
+// starts, after writing what the loop shows to the terminal, so that a
+// transcript checks captions, texts, styles and menu items in line with the
+// output.
 #include "tests/transcripts/windows_mode.h"
 
 #include <cstdio>
@@ -19,20 +20,21 @@
 #include "platform/framework.h"
 #include "platform/framework_edit.h"
 #include "platform/headless.h"
+#include "platform/window.h"
 #include "platform/window/styles.h"
 
 using namespace plat;
 
 namespace {
 
-// What a loop is answered with: a button pressed, a key, or a text typed
-// into the dialog's edit field followed by OK.
-enum class Act { Command, Key, Text };
+// What a loop is answered with: a button pressed, a key, a text typed
+// into the dialog's edit field followed by OK, or a click on a menu item.
+enum class Act { Command, Key, Text, Item };
 
 struct Answer {
   std::string shown;  // as the log writes it
   Act act = Act::Command;
-  int id = 0;  // the button, or the key
+  int id = 0;  // the button, the key, or the item's position
   std::string text;
 };
 
@@ -67,6 +69,7 @@ std::string answer_escaped(const std::string& s) {
 std::string answer_string(Value s) { return std::string(string_chars(s), string_length(s)); }
 
 Answer answer_of(Value v) {
+  if (is_small(v)) return {"item " + std::to_string(small(v)), Act::Item, small(v), {}};
   if (is_string(v)) {
     std::string text = answer_string(v);
     return {"\"" + answer_escaped(text) + "\"", Act::Text, IDOK, text};
@@ -108,9 +111,21 @@ int answer_edit_id(TWindowsObject* o) {
   return 0;
 }
 
+// [menu | item | *checked item ...] for a pop-up menu.
+std::string answer_describe_menu(uint32_t menu) {
+  std::string line = "[menu";
+  for (int i = 0; i < menu_item_count(menu); ++i) {
+    int state = menu_get_state(menu, static_cast<unsigned>(i), MF_BYPOSITION);
+    line += std::string(" | ") + (state >= 0 && (state & MF_CHECKED) ? "*" : "") +
+            answer_escaped(menu_get_string(menu, static_cast<unsigned>(i), MF_BYPOSITION));
+  }
+  return line + "]";
+}
+
 // [caption | text | style] for a box; [caption | prompt | edit text] for a
 // dialog (the prompt only when it has one).
 std::string answer_describe(Hwnd d) {
+  if (uint32_t menu = menu_popup_of(d)) return answer_describe_menu(menu);
   if (auto info = message_box_info(d)) {
     char style[16];
     std::snprintf(style, sizeof style, "0x%04X", info->style);
@@ -131,6 +146,8 @@ void answer_respond(Hwnd d) {
     queue.pop_front();
   } else if (message_box_info(d)) {
     a = answer_default_button(d);
+  } else if (menu_popup_of(d)) {
+    a = {"escape", Act::Key, VK_ESCAPE, {}};
   } else {
     a = {"cancel", Act::Command, IDCANCEL, {}};
   }
@@ -146,6 +163,11 @@ void answer_respond(Hwnd d) {
     case Act::Command:
       msg_post(d, WM_COMMAND, static_cast<WParam>(a.id), 0);
       break;
+    case Act::Item: {
+      Rect r = menu_item_rect(d, a.id);
+      headless_click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      break;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // A Zub window from a real zubw on an X server: its frame where the
 // geometry rules put it, its client white, and a click that reaches its
 // doClick (which quits, so zubw ends); a text pane in one, which takes the
-// keys typed into it.
+// keys typed into it; a pop-up whose menu opens where the headless run puts
+// it.
 #ifdef ZUB_HAVE_X11
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -88,6 +89,21 @@ class x11_zubw_window : public ::testing::Test {
         if (hint.res_name) XFree(hint.res_name);
         if (hint.res_class) XFree(hint.res_class);
       }
+    }
+    if (kids) XFree(kids);
+    return found;
+  }
+
+  // A mapped override-redirect top-level window (a pop-up menu), 0 while
+  // there is none.
+  ::Window find_popup() {
+    ::Window root = DefaultRootWindow(dpy_), parent, *kids = nullptr;
+    unsigned n = 0;
+    ::Window found = 0;
+    if (!XQueryTree(dpy_, root, &root, &parent, &kids, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(dpy_, kids[i], &a) && a.override_redirect && a.map_state == IsViewable) found = kids[i];
     }
     if (kids) XFree(kids);
     return found;
@@ -242,6 +258,39 @@ TEST_F(x11_zubw_window, AClickOnACheckBoxMovesItsMarkAndAButtonRunsItsAction) {
   pid_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A pop-up at (10, 10) of the client: its shadow black on the white client,
+// and a click opens its menu as a window of its own at the client point
+// (15, 28); choosing the first item runs the action, which quits.
+constexpr const char* kPopUpScript =
+    "(define w (send Window 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"Essai\"))\n"
+    "(define p (send PopUp 'make-instance 'name 'p 'partOf w 'left 10 'top 10 'width 100 'height 20"
+    " 'items '(\"un\" \"deux\") 'action (lambda (w i n) (if (= n 0) (quit)))))\n";
+
+TEST_F(x11_zubw_window, APopUpOpensItsMenuAtItsPointAndAChoiceRunsTheAction) {
+  std::ofstream(dir_ + "/w.zub", std::ios::binary | std::ios::trunc) << kPopUpScript;
+  start();
+  ::Window w = 0;
+  ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
+  // (108, 22) is the shadow's, (5, 22) the white client's.
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 5, 24 + 22) && !white_at(w, 4 + 108, 24 + 22); }, 5000))
+      << std::hex << last_pixel_;
+  int wx = 0, wy = 0;
+  ::Window child;
+  XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &wx, &wy, &child);
+  button(w, ButtonPress, 4 + 50, 24 + 20);
+  button(w, ButtonRelease, 4 + 50, 24 + 20);
+  ::Window menu = 0;
+  ASSERT_TRUE(wait_for([&] { return (menu = find_popup()) != 0; }, 5000));
+  int mx = 0, my = 0;
+  XTranslateCoordinates(dpy_, menu, DefaultRootWindow(dpy_), 0, 0, &mx, &my, &child);
+  EXPECT_EQ(mx, wx + 4 + 15);
+  EXPECT_EQ(my, wy + 24 + 28);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the menu's first paint
+  button(menu, ButtonPress, 12, 8);
+  button(menu, ButtonRelease, 12, 8);
+  EXPECT_TRUE(waits_for_exit_zero());
 }
 
 }  // namespace

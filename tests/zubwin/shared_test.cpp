@@ -10,6 +10,10 @@
 #include "core/memory.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/components/dragable.h"
+#include "gui/components/gauge.h"
+#include "gui/components/popup.h"
+#include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
 #include "gui/draw/draw.h"
 #include "gui/event_scope.h"
@@ -119,7 +123,10 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
       {3, combinator_register}, {4, row_register},              {5, column_register},
       {9, draw_register},       {13, control_register},         {14, button_register},
       {15, scrollbar_register}, {16, checkbox_register},        {17, radiobuttonlist_register},
-      {18, listselector_register}, {19, textpane_register}};
+      {18, listselector_register}, {19, textpane_register},
+      {6, dragable_register},   {7, centerer_register},         {8, wrapper_register},
+      {10, node_register},      {20, popup_register},           {22, gauge_register},
+      {23, textfield_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     auto built = kBuilt.find(i);
     EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
