@@ -7,7 +7,9 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
+#include "gui/draw/picture.h"
 
 namespace {
 
@@ -23,8 +25,8 @@ const ComponentRow kComponentRows[] = {
     {"wrapper_register", nullptr},
     {"draw_register", draw_register},
     {"node_register", nullptr},
-    {"bitmap_register", nullptr},
-    {"picture_register", nullptr},
+    {"bitmap_register", bitmap_register},
+    {"picture_register", picture_register},
     {"control_register", nullptr},
     {"button_register", nullptr},
     {"scrollbar_register", nullptr},
@@ -33,7 +35,7 @@ const ComponentRow kComponentRows[] = {
     {"listselector_register", nullptr},
     {"textpane_register", nullptr},
     {"popup_register", nullptr},
-    {"drawpane_register", nullptr},
+    {"drawpane_register", drawpane_register},
     {"gauge_register", nullptr},
     {"textfield_register", nullptr},
 };

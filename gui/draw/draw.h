@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/value.h"
 #include "gui/components/image.h"
@@ -115,6 +116,11 @@ DrawScope draw_begin(Value drawing);
 // A fontName that is no String is (receiver, "ce n'est pas une chaine", it).
 void stringimage_select_font(Value image, DrawScope& scope);
 void stringimage_delete_font(DrawScope& scope);
+
+// The points of a list of (x y) lists, checked: (c, "ce n'est pas une
+// liste", it) for what is no proper list or a point without two elements,
+// (c, "ce n'est pas un entier", it) for a coordinate no small integer.
+std::vector<plat::Point> draw_points(Value c, Value list);
 
 // Draw's init (defaults, Image's init, update), which every drawing's init
 // ends with.

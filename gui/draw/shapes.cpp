@@ -85,11 +85,9 @@ Value line_draw(Value c) {
   });
 }
 
-// The points of a polygon, checked: a proper list of lists whose first two
-// elements are small integers.
-std::vector<Point> polygon_points(Value c) {
-  Value list = image_slot(c, kPolygonPoints);
-  if (is_nil(list)) error_signal(c, kPointsUnset, nil);
+}  // namespace
+
+std::vector<Point> draw_points(Value c, Value list) {
   std::vector<Point> points;
   Value l = list;
   for (; is_pair(l); l = cdr(l)) {
@@ -103,6 +101,14 @@ std::vector<Point> polygon_points(Value c) {
   }
   if (!is_nil(l)) error_signal(c, ErrorMessage[kErrNotList], list);
   return points;
+}
+
+namespace {
+
+std::vector<Point> polygon_points(Value c) {
+  Value list = image_slot(c, kPolygonPoints);
+  if (is_nil(list)) error_signal(c, kPointsUnset, nil);
+  return draw_points(c, list);
 }
 
 // The box of the points; the maxima start at 0, as programs have it.

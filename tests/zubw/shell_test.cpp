@@ -61,11 +61,12 @@ TEST_F(ShellTest, TheStartUpWritesToTheOutputWindow) {
 }
 
 TEST_F(ShellTest, CommandLineWordsReachTheStartUp) {
-  start(1024, 768, "", " -h5000\t-o1 ");
-  // -o1: one bucket, so no line about the buckets; -h5000 cells.
+  start(1024, 768, "", " -h9000\t-o1 ");
+  // -o1: one bucket, so no line about the buckets; -h9000 cells, room for
+  // the whole start-up.
   OutputWindow* out = app_->outputWindow;
   std::string row2(reinterpret_cast<const char*>(&out->cell(0, 2)), 17);
-  EXPECT_EQ(row2, "doublets: 5000 li");
+  EXPECT_EQ(row2, "doublets: 9000 li");
 }
 
 // An error in the initialisation file leaves both windows and the

@@ -9,7 +9,9 @@
 #include "core/memory.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
+#include "gui/draw/picture.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
 #include "zubwin_fixture.h"
@@ -113,7 +115,8 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   // The rows built so far, by position.
   const std::map<size_t, void (*)()> kBuilt = {{0, image_register},     {1, pane_register}, {2, composite_register},
                                                {3, combinator_register}, {4, row_register},  {5, column_register},
-                                               {9, draw_register}};
+                                               {9, draw_register},      {11, bitmap_register},
+                                               {12, picture_register},  {21, drawpane_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     auto built = kBuilt.find(i);
     EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
