@@ -17,6 +17,9 @@ struct GuiState {
   // The component classes, rooted by their registration.
   Value class_Image = nil, class_Pane = nil, class_Composite = nil, class_Combinator = nil;
   Value class_Row = nil, class_Column = nil;
+  Value class_Control = nil, class_Button = nil, class_CustomButton = nil, class_CheckBox = nil;
+  Value class_RadioButtonList = nil, class_ScrollBar = nil, class_ListSelector = nil;
+  Value scroll_action_result = nil;  // what the last scroll step's action answered; rooted
 
   // The native object table: entry i's Zub object is zub[i].
   struct Entry {
@@ -32,6 +35,9 @@ struct GuiState {
   bool rooted = false;
 
   int nested_sends = 0;  // ImageNestedSend
+
+  // The id the next native control takes; shared by every kind, never reset.
+  uint16_t control_id_counter = 100;
 };
 
 GuiState& gui_state();

@@ -13,4 +13,8 @@ inline constexpr const char* kBadTop = "champ top invalide";
 inline constexpr const char* kBadWidth = "champ width invalide";
 inline constexpr const char* kBadHeight = "champ height invalide";
 inline constexpr const char* kBadSpacing = "Espacement invalide";
+inline constexpr const char* kNoTitle = "No title";
+inline constexpr const char* kTooFewItems = "Il faut plus d'items";
+inline constexpr const char* kBadItemIndex = "Numero d'item incorrect";
+inline constexpr const char* kCannotLoadModule = "impossible de charger le module : ";
 }  // namespace comp_msg

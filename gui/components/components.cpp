@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/state.h"
 #include "core/symbols.h"
+#include "gui/controls/controls.h"
 #include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
 #include "gui/draw/picture.h"
@@ -27,12 +28,12 @@ const ComponentRow kComponentRows[] = {
     {"node_register", nullptr},
     {"bitmap_register", bitmap_register},
     {"picture_register", picture_register},
-    {"control_register", nullptr},
-    {"button_register", nullptr},
-    {"scrollbar_register", nullptr},
-    {"checkbox_register", nullptr},
-    {"radiobuttonlist_register", nullptr},
-    {"listselector_register", nullptr},
+    {"control_register", control_register},
+    {"button_register", button_register},
+    {"scrollbar_register", scrollbar_register},
+    {"checkbox_register", checkbox_register},
+    {"radiobuttonlist_register", radiobuttonlist_register},
+    {"listselector_register", listselector_register},
     {"textpane_register", nullptr},
     {"popup_register", nullptr},
     {"drawpane_register", drawpane_register},

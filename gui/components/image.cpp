@@ -56,8 +56,8 @@ Value image_get_window(Value c) {
   return object_send0(p, gui_sel().getWindow);
 }
 
-Value image_get_center(Value c) {
-  int sx = 0, sy = 0;
+ImageOffset image_parent_offset(Value c) {
+  ImageOffset o;
   Value current = c;
   for (int n = 0;; ++n) {
     Value p = image_slot(current, kImagePartOf);
@@ -65,11 +65,17 @@ Value image_get_center(Value c) {
     if (n == kImageMaxAncestors) error_signal(c, ErrorMessage[kErrBadComponentParent], c);
     Value offset = object_send0(p, gui_sel().getOffset);
     if (is_pair(offset)) {
-      sx += geom_s16(car(offset));
-      sy += geom_s16(cdr(offset));
+      o.dx = static_cast<int16_t>(o.dx + geom_s16(car(offset)));
+      o.dy = static_cast<int16_t>(o.dy + geom_s16(cdr(offset)));
     }
     current = p;
   }
+  return o;
+}
+
+Value image_get_center(Value c) {
+  ImageOffset o = image_parent_offset(c);
+  int sx = o.dx, sy = o.dy;
   int16_t x = static_cast<int16_t>(image_geom(c, kImageLeft) + image_geom(c, kImageWidth) / 2 + sx);
   int16_t y = static_cast<int16_t>(image_geom(c, kImageTop) + image_geom(c, kImageHeight) / 2 + sy);
   return cons(make_small(x), make_small(y));

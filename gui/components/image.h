@@ -82,5 +82,13 @@ class ImageNestedSend {
   ImageNestedSend& operator=(const ImageNestedSend&) = delete;
 };
 
+// The sum of the origins (getOffset) the ancestors below the window give
+// their children, 16-bit; a chain longer than kImageMaxAncestors is the
+// invalid-parent error.
+struct ImageOffset {
+  int16_t dx = 0, dy = 0;
+};
+ImageOffset image_parent_offset(Value c);
+
 // The ancestors getCenter climbs before it calls the parent chain invalid.
 inline constexpr int kImageMaxAncestors = 4096;

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/controls/controls.h"
 #include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
 #include "gui/draw/picture.h"
@@ -113,10 +114,13 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   EXPECT_STREQ(rows[6].name, "dragable_register");
   EXPECT_STREQ(rows[23].name, "textfield_register");
   // The rows built so far, by position.
-  const std::map<size_t, void (*)()> kBuilt = {{0, image_register},     {1, pane_register}, {2, composite_register},
-                                               {3, combinator_register}, {4, row_register},  {5, column_register},
-                                               {9, draw_register},      {11, bitmap_register},
-                                               {12, picture_register},  {21, drawpane_register}};
+  const std::map<size_t, void (*)()> kBuilt = {
+      {0, image_register},      {1, pane_register},           {2, composite_register},
+      {3, combinator_register}, {4, row_register},            {5, column_register},
+      {9, draw_register},       {11, bitmap_register},        {12, picture_register},
+      {13, control_register},   {14, button_register},        {15, scrollbar_register},
+      {16, checkbox_register},  {17, radiobuttonlist_register}, {18, listselector_register},
+      {21, drawpane_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     auto built = kBuilt.find(i);
     EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
