@@ -26,7 +26,7 @@ GdiObject chart_font(int height, int width, int weight) {
 
 void copy_cut(char* to, size_t size, std::string_view from) {
   size_t n = std::min(from.size(), size - 1);
-  std::memcpy(to, from.data(), n);
+  if (n) std::memcpy(to, from.data(), n);
   to[n] = 0;
 }
 

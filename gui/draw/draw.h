@@ -117,9 +117,11 @@ DrawScope draw_begin(Value drawing);
 void stringimage_select_font(Value image, DrawScope& scope);
 void stringimage_delete_font(DrawScope& scope);
 
-// The points of a list of (x y) lists, checked: (c, "ce n'est pas une
-// liste", it) for what is no proper list or a point without two elements,
-// (c, "ce n'est pas un entier", it) for a coordinate no small integer.
+// A point (x y) of two small integers; (who, "ce n'est pas une liste", it)
+// when it is no list of two, (who, "ce n'est pas un entier", x or y).
+plat::Point draw_point(Value who, Value point);
+// A proper list of such points; (c, "ce n'est pas une liste", it) when it
+// is no proper list.
 std::vector<plat::Point> draw_points(Value c, Value list);
 
 // Draw's init (defaults, Image's init, update), which every drawing's init

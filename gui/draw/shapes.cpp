@@ -87,17 +87,20 @@ Value line_draw(Value c) {
 
 }  // namespace
 
+Point draw_point(Value who, Value point) {
+  if (!is_pair(point) || !is_pair(cdr(point))) error_signal(who, ErrorMessage[kErrNotList], point);
+  Value x = car(point), y = car(cdr(point));
+  if (!is_small(x)) error_signal(who, ErrorMessage[kErrNotInteger], x);
+  if (!is_small(y)) error_signal(who, ErrorMessage[kErrNotInteger], y);
+  return {small(x), small(y)};
+}
+
 std::vector<Point> draw_points(Value c, Value list) {
   std::vector<Point> points;
   Value l = list;
   for (; is_pair(l); l = cdr(l)) {
     if (points.size() > 0xFFFF) error_signal(c, ErrorMessage[kErrNotList], list);  // a cycle
-    Value p = car(l);
-    if (!is_pair(p) || !is_pair(cdr(p))) error_signal(c, ErrorMessage[kErrNotList], p);
-    Value x = car(p), y = car(cdr(p));
-    if (!is_small(x)) error_signal(c, ErrorMessage[kErrNotInteger], x);
-    if (!is_small(y)) error_signal(c, ErrorMessage[kErrNotInteger], y);
-    points.push_back({small(x), small(y)});
+    points.push_back(draw_point(c, car(l)));
   }
   if (!is_nil(l)) error_signal(c, ErrorMessage[kErrNotList], list);
   return points;
@@ -105,6 +108,7 @@ std::vector<Point> draw_points(Value c, Value list) {
 
 namespace {
 
+// The points of a polygon, checked.
 std::vector<Point> polygon_points(Value c) {
   Value list = image_slot(c, kPolygonPoints);
   if (is_nil(list)) error_signal(c, kPointsUnset, nil);
