@@ -2,17 +2,17 @@
 // yPosition) in a viewport of the component's size, with a scroll bar under
 // it when the image is wider and one at its right when it is taller. The
 // positions are not clamped: past the image the viewport shows white.
+#include "core/classes.h"
 #include "core/errors.h"
+#include "core/gc.h"
 #include "core/memory.h"
 #include "core/register.h"
 #include "core/symbols.h"
-#include "core/classes.h"
-#include "core/gc.h"
 #include "gui/components/components.h"
+#include "gui/controls/scrollbar.h"
 #include "gui/draw/bitmap_module.h"
 #include "gui/draw/draw.h"
 #include "gui/gui_state.h"
-#include "gui/window_ref.h"
 
 using namespace plat;
 
@@ -82,7 +82,7 @@ Value scrolled_bitmap_scroll_proc(const char* who, Value bar) {
   Value b = image_slot(bar, kImagePartOf);
   if (!isa(b, scrolled_bitmap_class()) || !bitmap_surface_find(b))
     error_signal(who, ErrorMessage[kErrBadDrawWindow], bar);
-  return scrolled_bitmap_move(b, Slot, geom_s16(gui_named_slot(bar, symbol_intern("value"))));
+  return scrolled_bitmap_move(b, Slot, image_geom(bar, kScrollBarValue));
 }
 
 Value scrolled_bitmap_vscroll(Value, Value bar, Value) {
@@ -90,6 +90,27 @@ Value scrolled_bitmap_vscroll(Value, Value bar, Value) {
 }
 Value scrolled_bitmap_hscroll(Value, Value bar, Value) {
   return scrolled_bitmap_scroll_proc<kScrolledXPosition>("**HscrollProc**", bar);
+}
+
+void scrolled_bitmap_bar(Value b, bool horizontal, int max) {
+  Value bar = instance_make(scrollbar_class(), nil);
+  int16_t l = image_geom(b, kImageLeft), t = image_geom(b, kImageTop);
+  int16_t w = image_geom(b, kImageWidth), h = image_geom(b, kImageHeight);
+  const struct {
+    int slot, value;
+  } kPlace[] = {
+      {kImageLeft, horizontal ? l : l + w + 1}, {kImageTop, horizontal ? t + h + 1 : t},
+      {kImageWidth, horizontal ? w : 15},       {kImageHeight, horizontal ? 15 : h},
+      {kScrollBarIncr, 5},                      {kScrollBarPageIncr, 20},
+      {kScrollBarMin, 0},                       {kScrollBarMax, max},
+      {kScrollBarValue, image_geom(b, horizontal ? kScrolledXPosition : kScrolledYPosition)},
+  };
+  for (const auto& p : kPlace) image_geom_set(bar, p.slot, p.value);
+  image_slot_set(bar, kImagePartOf, b);
+  BitmapModule& m = bitmap_module();
+  image_slot_set(bar, kControlAction, horizontal ? m.proc_hscroll : m.proc_vscroll);
+  image_slot_set(bar, kImageName, symbol_gensym());
+  scrollbar_init(bar);
 }
 
 constexpr NativeRow kScrollProcs[] = {
@@ -100,11 +121,15 @@ constexpr NativeRow kScrollProcs[] = {
 }  // namespace
 
 // The context keeps its default pen and brush until a setPen or
-// setBrushColor.
+// setBrushColor. The bars are the bitmap's parts, in its parent's space,
+// filed only in the window's controls.
 Value scrolled_bitmap_init(Value b) {
   bitmap_common_start(b);
   draw_find_window(b);
   bitmap_surface_make(b, draw_state().hwnd, max_width(b), max_height(b));
+  int16_t w = image_geom(b, kImageWidth), h = image_geom(b, kImageHeight);
+  if (max_width(b) > w) scrolled_bitmap_bar(b, true, max_width(b) - w);
+  if (max_height(b) > h) scrolled_bitmap_bar(b, false, max_height(b) - h);
   return b;
 }
 

@@ -8,9 +8,11 @@
 
 #include "core/memory.h"
 #include "core/symbols.h"
+#include "gui/controls/control.h"
 #include "gui/draw/bitmap.h"
 #include "gui/native_objects.h"
 #include "gui/windows/window.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "zubwin_fixture.h"
@@ -132,6 +134,56 @@ TEST_F(BitmapTest, AScrolledBitmapShowsItsImageFromItsPosition) {
   EXPECT_EQ(pixel("w", 110, 50), kWhite);  // past the image
   EXPECT_EQ(pixel("w", 209, 50), kWhite);
   EXPECT_EQ(pixel("w", 211, 50), kBlack);  // the frame, always drawn
+}
+
+// A bar under the viewport when the image is wider, none beside it when
+// it is not taller; moving the image does not move the thumb.
+TEST_F(BitmapTest, AWideScrolledBitmapHasOneBarUnderItsViewport) {
+  evaluate(
+      "(define w (send Window 'make-instance 'left 10 'top 10 'width 400 'height 300))"
+      "(define s (send ScrolledBitmap 'make-instance 'partOf w 'left 10 'top 20 'width 200 'height 100"
+      "  'maxWidth 500 'maxHeight 100))"
+      "(define bars (getval (getval w 'controls) 'content))");
+  ASSERT_EQ(evaluate("(length bars)"), "1\n");
+  evaluate("(define bar (cdar bars))");
+  EXPECT_EQ(evaluate("(list (getval bar 'min) (getval bar 'max) (getval bar 'value) (eq? (getval bar 'partOf) s))"),
+            "(0 300 0 #t)\n");
+  Hwnd h = control_native(global("bar"))->HWindow;
+  Point origin = window_client_to_screen(hwnd("w"), {0, 0});
+  Rect r = window_get_rect(h);
+  EXPECT_EQ(r, (Rect{origin.x + 10, origin.y + 121, origin.x + 210, origin.y + 136}));
+  evaluate("(send s 'incXPos) (send s 'incXPos) (send s 'incXPos)");
+  EXPECT_EQ(scroll_get_pos(h, SB_CTL), 0);
+  EXPECT_EQ(evaluate("(list (send s 'getXPos) (getval bar 'value))"), "(6 0)\n");
+}
+
+// The user drags a thumb: its bitmap follows, the other stays.
+void drag_thumb_and_release(Hwnd, uint32_t, uint16_t id, uint32_t) {
+  Hwnd bar = window_get_capture();
+  timer_kill(bar, id);
+  Point p = cursor_pos();
+  headless_mouse_move({p.x + 60, p.y});
+  headless_mouse_up({p.x + 60, p.y});
+}
+
+TEST_F(BitmapTest, DraggingOneThumbMovesOnlyItsBitmap) {
+  evaluate(
+      "(define w (send Window 'make-instance 'left 10 'top 10 'width 400 'height 300))"
+      "(define s1 (send ScrolledBitmap 'make-instance 'partOf w 'left 10 'top 10 'width 200 'height 80"
+      "  'maxWidth 500 'maxHeight 80 'xPosition 0))"
+      "(define s2 (send ScrolledBitmap 'make-instance 'partOf w 'left 10 'top 150 'width 200 'height 80"
+      "  'maxWidth 500 'maxHeight 80 'xPosition 0))"
+      "(define (bar-of s) (do ((l (getval (getval w 'controls) 'content) (cdr l))) ((eq? (getval (cdar l) 'partOf) s)"
+      "  (cdar l))))"
+      "(define bar2 (bar-of s2))");
+  headless_pump();
+  Hwnd bar = control_native(global("bar2"))->HWindow;
+  timer_set(bar, 77, 100, drag_thumb_and_release);
+  headless_mouse_down(window_client_to_screen(hwnd("w"), {30, 238}));  // the thumb, at 0
+  headless_pump();
+  EXPECT_EQ(window_get_capture(), 0u);
+  EXPECT_EQ(evaluate("(list (> (send s2 'getXPos) 0) (= (send s2 'getXPos) (getval bar2 'value)))"), "(#t #t)\n");
+  EXPECT_EQ(evaluate("(list (send s1 'getXPos) (getval (bar-of s1) 'value))"), "(0 0)\n");
 }
 
 // A drawing in a pane paints the pane's image at its window coordinates;
