@@ -216,8 +216,9 @@ TEST_F(BitmapTest, DrawingsInADrawPaneShowOffsetTwiceAtThePanesNextDraw) {
   snapshot("w", "drawpane.png");
 }
 
-// Every failure inside a drawing, and every made-and-disposed bitmap,
-// leaves the drawing objects, windows and native entries as they were.
+// Every failure inside a drawing (a bitmap's, a picture's, an icon's), and
+// every made-and-disposed bitmap, leaves the drawing objects, windows and
+// native entries as they were.
 TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
   evaluate(
       "(define w (send Window 'make-instance 'left 10 'top 10 'width 300 'height 200))"
@@ -253,6 +254,14 @@ TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
        "(send (send ScrolledBitmap 'make-instance 'partOf w 'left 0 'top 0 'width 20 'height 20 'maxWidth 20 "
        "'maxHeight 20) 'dispose)",
        "()"},
+      {"a bitmap of no size made, drawn into, shown and disposed",
+       "(let ((z (send Bitmap 'make-instance 'partOf w 'left 0 'top 0 'width 0 'height -5)))"
+       " (send z 'drawRect '(0 . 0) '(9 . 9)) (send z 'draw) (send z 'dispose))",
+       "()"},
+      {"a picture not found", "(send Picture 'make-instance 'partOf w 'left 0 'top 0 'width 5 'height 5 'pictureId 77)",
+       "Identificateur invalide : 77"},
+      {"an icon not found", "(send (send Icon 'make-instance 'partOf w 'left 0 'top 0 'pictureId 78) 'draw)",
+       "Identificateur invalide : 78"},
       {"a drawing pane made and disposed with its window",
        "(let ((v (send Window 'make-instance 'left 10 'top 10 'width 100 'height 100)))"
        " (send DrawPane 'make-instance 'partOf v 'left 0 'top 0 'width 50 'height 50 'maxWidth 80 'maxHeight 80)"
@@ -267,6 +276,21 @@ TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
     Counts after = Counts::now();
     EXPECT_EQ(after, before) << describe(before) << " / " << describe(after);
   }
+}
+
+// A bitmap of no size shows nothing of itself.
+TEST_F(BitmapTest, ABitmapOfNoSizeDrawsNothing) {
+  evaluate("(define w (send Window 'make-instance 'left 10 'top 10 'width 300 'height 200))");
+  {
+    WindowDc dc(hwnd("w"));
+    gdi_fill_rect(dc.dc(), {0, 0, 100, 100}, gdi_stock_object(BLACK_BRUSH));
+  }
+  EXPECT_EQ(evaluate("(define z (send Bitmap 'make-instance 'partOf w 'left 10 'top 10 'width 0 'height 40))"
+                     "(send z 'draw)"
+                     "(setval z 'width 30) (setval z 'height -1) (send z 'draw)"
+                     "(list (getval z 'width) (getval z 'height))"),
+            "z\n#<a Bitmap : z>\n30\n-1\n#<a Bitmap : z>\n(30 -1)\n");
+  for (int x : {9, 10, 11, 30}) EXPECT_EQ(pixel("w", x, 10), kBlack) << x;
 }
 
 // The native table full: the bitmap is refused like memory, and nothing
