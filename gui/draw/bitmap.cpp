@@ -123,7 +123,7 @@ Value bitmap_set_pen(Value b, Value color, Value width) {
   BitmapSurface& s = bitmap_surface_of(b);
   GdiObject own;
   uint32_t pen = 0;
-  if (static_cast<uint16_t>(geom_s16(width)) == 1) {
+  if (geom_s16(width) == 1) {
     pen = bitmap_shared_pen(draw_color_number(color));
   } else {
     own.reset(gdi_pen_create(PS_SOLID, geom_s16(width), draw_color(color)));

@@ -46,6 +46,7 @@ uint32_t bitmap_shared_brush(int color) { return bitmap_module().brushes[shared_
 uint32_t bitmap_shared_pen(int color) { return bitmap_module().pens[shared_index(color)].get(); }
 
 BitmapSurface& bitmap_surface_make(Value b, uint32_t hwnd, int w, int h) {
+  bitmap_surface_drop(b);  // an init run again starts a new image
   auto s = std::make_unique<BitmapSurface>();
   {
     WindowDc window(hwnd);

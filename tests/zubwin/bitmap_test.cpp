@@ -187,8 +187,8 @@ TEST_F(BitmapTest, DraggingOneThumbMovesOnlyItsBitmap) {
 }
 
 // A drawing in a pane paints the pane's image at its window coordinates;
-// the pane shows that image at its own place: offset twice (kept, as
-// programs have it), and only when the pane draws again.
+// the pane shows that image at its own place: offset twice, and only when
+// the pane draws again (documented behaviour kept).
 TEST_F(BitmapTest, DrawingsInADrawPaneShowOffsetTwiceAtThePanesNextDraw) {
   evaluate(
       "(define w (send Window 'make-instance 'left 0 'top 0 'width 460 'height 460))"
@@ -228,7 +228,8 @@ TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
       "(send Root 'add-method 'init (lambda (self) self))"
       "(send Root 'add-method 'getWindow (lambda (self) nil))"
       "(define root (send Root 'make-instance 'left 0 'top 0 'width 100 'height 100))"
-      "(define b (send Bitmap 'make-instance 'partOf w 'left 0 'top 0 'width 50 'height 50))");
+      "(define b (send Bitmap 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 50 'height 50 'penSize 3 "
+      "'penColor 1))");
   const struct {
     const char* what;
     const char* text;
@@ -254,6 +255,7 @@ TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
        "(send (send ScrolledBitmap 'make-instance 'partOf w 'left 0 'top 0 'width 20 'height 20 'maxWidth 20 "
        "'maxHeight 20) 'dispose)",
        "()"},
+      {"a bitmap's init run again", "(send b 'init)", "#<a Bitmap : b>"},
       {"a bitmap of no size made, drawn into, shown and disposed",
        "(let ((z (send Bitmap 'make-instance 'partOf w 'left 0 'top 0 'width 0 'height -5)))"
        " (send z 'drawRect '(0 . 0) '(9 . 9)) (send z 'draw) (send z 'dispose))",
