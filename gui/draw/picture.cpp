@@ -73,13 +73,24 @@ Value picture_init(Value c) {
   return c;
 }
 
-// The whole bitmap, stretched or shrunk to the component's box.
-Value picture_draw(Value c) {
+// Where both draws go: the component's window and its box there.
+struct PictureFrame {
+  uint32_t hwnd;
+  Rect box;
+};
+
+PictureFrame picture_frame(Value c) {
   image_draw(c);
   draw_find_window(c);
-  WindowDc window(draw_state().hwnd);
+  uint32_t hwnd = draw_state().hwnd;  // the offsets' sends may draw
   image_absolute_rect(c);
-  Rect r = draw_state().rect;
+  return {hwnd, draw_state().rect};
+}
+
+// The whole bitmap, stretched or shrunk to the component's box.
+Value picture_draw(Value c) {
+  auto [hwnd, r] = picture_frame(c);
+  WindowDc window(hwnd);
   uint32_t b = static_cast<uint16_t>(image_geom(c, kPictureData));
   if (!b || gdi_object_kind(b) != GDI_KIND_BITMAP) picture_bad_id(c);
   uint32_t memory = gdi_dc_create_memory(window.dc());
@@ -100,11 +111,8 @@ Value icon_init(Value c) {
 }
 
 Value icon_draw(Value c) {
-  image_draw(c);
-  draw_find_window(c);
-  WindowDc window(draw_state().hwnd);
-  image_absolute_rect(c);
-  Rect r = draw_state().rect;
+  auto [hwnd, r] = picture_frame(c);
+  WindowDc window(hwnd);
   uint32_t icon = picture_find_icon(picture_number(c));
   if (!icon) picture_bad_id(c);
   gdi_draw_icon(window.dc(), r.left, r.top, icon);
