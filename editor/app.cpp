@@ -3,6 +3,7 @@
 
 #include "editor/zubedit.h"
 #include "platform/gdi.h"
+#include "platform/process.h"
 
 namespace ed {
 namespace {
@@ -72,6 +73,7 @@ bool CZubEditApp::InitInstance() {
 }
 
 void CZubEditApp::OnIdle() {
+  plat::process_reap();  // help viewers that have ended
   if (!MainFrame() || !MainFrame()->m_hWnd) return;
   MainFrame()->RefreshToolBar();
   MainFrame()->RefreshIndicators();

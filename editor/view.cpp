@@ -86,8 +86,7 @@ void CZubEditView::OnRButtonDown(WParam, LParam) {
   std::string key;
   for (uint32_t i = start; i < end && is_word_char(text[i]); ++i) key += text[i];
   UnlockBuffer();
-  std::string dir = CWinApp::Current() ? CWinApp::Current()->m_exeDir : ".";
-  plat::help_request(dir + "/zubedit.hlp", plat::HELP_PARTIALKEY, key);
+  if (CWinApp* app = CWinApp::Current()) plat::help_request(app->HelpFilePath(), plat::HELP_PARTIALKEY, key);
   Default();
 }
 

@@ -103,9 +103,9 @@ class CZubEditApp : public CWinApp {
   bool InitInstance() override;
   void OnIdle() override;
   void OnAppAbout();
-  // Hooks the next step of the windows adds (shell registration, dropped files).
-  virtual void RegisterShellFileTypes() {}
-  virtual void DragAcceptFiles() {}
+  // The source type and the editor registered with the desktop (editor/shell.h).
+  virtual void RegisterShellFileTypes();
+  virtual void DragAcceptFiles();
   CMainFrame* MainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }
 };
 

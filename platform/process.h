@@ -3,6 +3,7 @@
 // left running and reaped later.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -47,6 +48,10 @@ pid_t process_spawn(const std::vector<std::string>& argv, std::string_view stdin
 // One still running at the timeout is killed and reaped. Answers true when
 // it ended by itself; false on timeout or for a pid that is not ours.
 bool process_wait(pid_t pid, int timeout_ms, ProcessStatus* status);
+
+// For other posix_spawn callers: the child starts with default signal
+// handling and nothing blocked, whatever the program set up for itself.
+void process_spawnattr_defaults(posix_spawnattr_t* attr);
 
 // Collects every background child that has ended, without blocking.
 // Answers how many are still running.

@@ -6,6 +6,7 @@
 #include "editor/framework/framework.h"
 #include "platform/edit.h"
 #include "platform/mdi.h"
+#include "platform/msgfilter.h"
 
 namespace ed {
 namespace {
@@ -80,6 +81,7 @@ void CMDIChildWnd::PostNcDestroy() {
 // ---- The main frame.
 
 CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_mdi()) {
+  InitHelp();
   // The window arrangements are the client's.
   const struct {
     uint16_t id;
@@ -110,6 +112,7 @@ CMDIFrameWnd::CMDIFrameWnd() : area_(child_area_create_mdi()) {
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
+  plat::msg_set_filter(nullptr);
   if (accel_) plat::accel_destroy(accel_);
 }
 
@@ -218,8 +221,10 @@ void CMDIFrameWnd::SetMessageText(const std::string& text) {
 void CMDIFrameWnd::SetIdleMessage() { SetMessageText(string_load(AFX_IDS_IDLEMESSAGE)); }
 
 void CMDIFrameWnd::OnMenuSelect(uint16_t item, uint16_t flags, uint32_t menu) {
+  menu_item_ = 0;
   if (flags == kMenuClosed && menu == 0) return SetIdleMessage();
   if (flags & (plat::MF_POPUP | plat::MF_SEPARATOR)) return SetMessageText("");
+  menu_item_ = item;
   if (area_->IsListCommand(item)) return SetMessageText(Prompt(AFX_IDS_MDICHILD));
   // The system menu, the child's too when its boxes are on the bar.
   if (item >= 0xF000)
@@ -280,6 +285,7 @@ LResult CMDIFrameWnd::WindowProc(uint32_t msg, WParam wp, LParam lp) {
     case plat::WM_CLOSE:
       if (app) app->OnAppExit();
       return 0;
+    case plat::WM_DROPFILES: OnDropFiles(static_cast<uint32_t>(wp)); return 0;
     case plat::WM_DESTROY: plat::msg_post_quit(0); return 0;
   }
   return plat::mdi_frame_def_proc(m_hWnd, area_->Window(), msg, wp, lp);

@@ -74,9 +74,15 @@ enum : uint16_t {
   ID_WINDOW_TILE_HORZ = 57651,
   ID_APP_ABOUT = 57664,
   ID_APP_EXIT = 57665,
+  ID_HELP_INDEX = 57666,
+  ID_HELP_USING = 57667,
+  ID_CONTEXT_HELP = 57668,
+  ID_HELP = 57669,
+  ID_DEFAULT_HELP = 57670,
   ID_VIEW_TOOLBAR = 59392,
   ID_VIEW_STATUS_BAR = 59393,
   AFX_IDS_IDLEMESSAGE = 57345,
+  AFX_IDS_HELPMODEMESSAGE = 57346,
   AFX_IDS_SCFIRST = 61184,
   AFX_IDS_MDICHILD = 61215,  // the window list's prompt
   AFX_IDW_TOOLBAR = 0xE800,
@@ -345,6 +351,15 @@ class CMDIFrameWnd : public CFrameWnd {
   // The prompt row of a command (its text before the first LF).
   static std::string Prompt(uint16_t id);
   int document_menu = 3;
+  // Files dropped on the frame: each opened (an open one activated).
+  void OnDropFiles(uint32_t drop);
+  // Help (framework/help.cpp). F1: the highlighted menu command's context
+  // while a menu is open, else the active window's (its resource number).
+  void OnHelp();
+  // Shift+F1: the next click on a command asks for its help instead of
+  // running it, elsewhere for that window's; Escape leaves.
+  void OnContextHelp();
+  bool InHelpMode() const { return help_mode_; }
   LResult WindowProc(uint32_t msg, WParam wp, LParam lp) override;
   void PostNcDestroy() override;
 
@@ -358,7 +373,13 @@ class CMDIFrameWnd : public CFrameWnd {
   void OnMenuSelect(uint16_t item, uint16_t flags, uint32_t menu);
   void OnInitMenuPopup(uint32_t popup, bool system);
   void ToggleBar(CControlBar* bar);
+  void InitHelp();
+  bool HelpFilter(const plat::Msg& m, int code);
+  bool ContextHelpClick(const plat::Msg& m);
+  int HelpContextAt(plat::Point screen) const;
   std::unique_ptr<ChildArea> area_;
+  uint16_t menu_item_ = 0;  // the highlighted menu command, 0 when none
+  bool help_mode_ = false;
   uint32_t accel_ = 0;
   int resource_ = 0;
   int menu_shown_ = 0;
@@ -550,6 +571,8 @@ class CWinApp : public CCmdTarget {
   CWinApp();
   ~CWinApp() override;
   static CWinApp* Current();
+  // The program's help file: zubedit.hlp beside it.
+  std::string HelpFilePath() const { return m_exeDir + "/zubedit.hlp"; }
 
   virtual bool InitInstance() { return true; }
   // InitInstance, then the loop; the exit status.

@@ -3,6 +3,7 @@
 #include "core/hooks.h"
 #include "core/symbols.h"
 #include "gui/components/components.h"
+#include "gui/dialog_builtins.h"
 #include "gui/gui_state.h"
 #include "gui/windows/window.h"
 #include "gui/windows/window_abort.h"
@@ -17,5 +18,5 @@ void window_module_init() {
   abort_step_add(kAbortStepWindows, window_abort_step);
 
   // The dialog builtins.
-
+  dialog_builtins_register();
 }

@@ -4,6 +4,7 @@
 // owner's destruction, WM_QUIT, an exception), the same steps put the
 // screen back.
 #include "platform/dialogs/internal.h"
+#include "platform/msgfilter.h"
 
 namespace plat {
 namespace dlg {
@@ -85,11 +86,13 @@ int ModalScope::run() {
   if (!done() && !window_is_visible(dialog_)) show_dialog(dialog_);
   if (!done()) window_modal_begin(dialog_);
   Msg m;
+  int filter_code = message_box_info(dialog_) ? MSGF_MESSAGEBOX : MSGF_DIALOGBOX;
   while (!done()) {
     if (!msg_get(&m)) {
       msg_post_quit(static_cast<int>(m.wparam));  // the loop that called us ends too
       break;
     }
+    if (msg_call_filter(m, filter_code)) continue;
     if (dialog_is_message(dialog_, m)) continue;
     msg_translate(m);
     msg_dispatch(m);

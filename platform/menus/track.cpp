@@ -9,6 +9,7 @@
 
 #include "platform/controls/style.h"
 #include "platform/menus/menus.h"
+#include "platform/msgfilter.h"
 
 namespace plat::menus {
 namespace {
@@ -108,6 +109,11 @@ class Tracker {
       if (!msg_get(&m)) {
         msg_post_quit(static_cast<int>(m.wparam));  // for the program's own loop
         break;
+      }
+      if (msg_call_filter(m, MSGF_MENU)) continue;
+      if (m.message == WM_CANCELMODE) {  // the program closes the menu
+        cancel();
+        continue;
       }
       if (is_mouse(m.message))
         on_mouse(m);

@@ -62,17 +62,6 @@ std::string process_read_all(int fd) {
   return text;
 }
 
-// The child starts with default signal handling and nothing blocked,
-// whatever the program set up for itself.
-void process_clean_signals(posix_spawnattr_t* attr) {
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(attr, &all);
-  posix_spawnattr_setsigmask(attr, &none);
-  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
 // Descriptors 0-2 of the child, in order; closed by the caller.
 struct Streams {
   int fd[3] = {-1, -1, -1};
@@ -119,6 +108,15 @@ void process_sleep_on(int pidfd, long deadline) {
 
 }  // namespace
 
+void process_spawnattr_defaults(posix_spawnattr_t* attr) {
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(attr, &all);
+  posix_spawnattr_setsigmask(attr, &none);
+  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
 bool ProcessStatus::exited_ok() const { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0; }
 
 pid_t process_spawn(const std::vector<std::string>& argv, std::string_view stdin_bytes,
@@ -136,7 +134,7 @@ pid_t process_spawn(const std::vector<std::string>& argv, std::string_view stdin
   posix_spawnattr_init(&attr);
   for (int i = 0; i < 3; ++i) posix_spawn_file_actions_adddup2(&actions, s.fd[i], i);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  process_clean_signals(&attr);
+  process_spawnattr_defaults(&attr);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);

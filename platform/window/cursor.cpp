@@ -7,7 +7,7 @@ namespace win {
 
 static const int kSystemCursors[] = {IDC_ARROW,    IDC_IBEAM,    IDC_WAIT,     IDC_CROSS,
                                      IDC_UPARROW,  IDC_SIZE,     IDC_ICON,     IDC_SIZENWSE,
-                                     IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZENS};
+                                     IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZENS,   IDC_HELP};
 
 }  // namespace win
 

@@ -203,6 +203,7 @@ enum : int {
   IDC_SIZENESW = 32643,
   IDC_SIZEWE = 32644,
   IDC_SIZENS = 32645,
+  IDC_HELP = 32651,  // an arrow with a question mark, for context help
 };
 
 // ---- Dialogs and message boxes: dialog template styles, the command ids

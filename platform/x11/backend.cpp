@@ -342,7 +342,7 @@ static const struct {
     {IDC_UPARROW, XC_sb_up_arrow},     {IDC_SIZE, XC_fleur},
     {IDC_ICON, XC_icon},               {IDC_SIZENWSE, XC_bottom_right_corner},
     {IDC_SIZENESW, XC_bottom_left_corner}, {IDC_SIZEWE, XC_sb_h_double_arrow},
-    {IDC_SIZENS, XC_sb_v_double_arrow},
+    {IDC_SIZENS, XC_sb_v_double_arrow},  {IDC_HELP, XC_question_arrow},
 };
 
 unsigned long X11Backend::cursor_for(int cursor_id) {

@@ -11,20 +11,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/process.h"
+
 extern char** environ;
 
 namespace {
-
-// The child starts with default signal handling and nothing blocked,
-// whatever the installer set up for itself.
-void spawn_clean_signals(posix_spawnattr_t* attr) {
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(attr, &all);
-  posix_spawnattr_setsigmask(attr, &none);
-  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
 
 long spawn_now_ms() {
   timespec t;
@@ -43,7 +34,7 @@ int spawn_run(const std::vector<std::string>& argv, pid_t* pid, bool search) {
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  spawn_clean_signals(&attr);
+  plat::process_spawnattr_defaults(&attr);
   int rc = search ? posix_spawnp(pid, args[0], &actions, &attr, args.data(), environ)
                   : posix_spawn(pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "platform/ansi.h"
+#include "platform/desktop_entry.h"
 #include "setup/engine/atomic_file.h"
 
 namespace {
@@ -75,9 +76,7 @@ std::string xdg_escape(std::string_view s, std::initializer_list<XdgEscape> tabl
 }
 
 // A Desktop Entry string value.
-std::string xdg_string(std::string_view s) {
-  return xdg_escape(s, {{'\\', "\\\\"}, {'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}});
-}
+std::string xdg_string(std::string_view s) { return plat::desktop_string(s); }
 
 std::string xdg_xml(std::string_view s) {
   return xdg_escape(s, {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}});
@@ -207,20 +206,7 @@ bool xdg_parse(std::string_view text, std::vector<XdgCommand>* out) {
   return true;
 }
 
-std::string xdg_exec_arg(std::string_view arg) {
-  bool quote = arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string_view::npos;
-  std::string out = quote ? "\"" : "";
-  for (char c : arg) {
-    if (c == '%') {
-      out += "%%";
-      continue;
-    }
-    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
-    out += c;
-  }
-  if (quote) out += '"';
-  return xdg_string(out);
-}
+std::string xdg_exec_arg(std::string_view arg) { return plat::desktop_exec_arg(arg); }
 
 XdgMenuServer::XdgMenuServer(std::string data_home, std::string config_home)
     : DdeServer("PROGMAN", "PROGMAN"), data_home_(std::move(data_home)), config_home_(std::move(config_home)) {}

@@ -43,6 +43,9 @@ class EditorTest : public ::testing::Test {
     setenv("HOME", dir_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     setenv("ZUB_BUS_DIR", (dir_ + "/bus").c_str(), 1);
+    // The desktop registration is the shell tests' own.
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    setenv("ZUB_NO_DESKTOP_FILES", "1", 1);
     plat::headless_init();
     plat::headless_set_modal_responder([this](plat::Hwnd dlg) { Respond(dlg); });
     app_ = std::make_unique<ed::CZubEditApp>();

@@ -55,7 +55,7 @@ TEST_F(FrameTest, UpdateRuleWithAndWithoutAView) {
   } with_view[] = {{32774, true},  {24354, true},  {24360, false}, {24361, false}, {24362, false},
                    {57635, false}, {57634, false}, {57637, false}, {57643, false}, {57606, true},
                    {57607, true},  {57608, true},  {57649, true},  {57650, true},  {57651, true},
-                   {57666, false}, {57667, false}, {57616, false}, {57602, true},  {57648, true}};
+                   {57666, true},  {57667, true},  {57616, false}, {57602, true},  {57648, true}};
   for (const Row& r : with_view) EXPECT_EQ(Enabled(r.id), r.enabled) << r.id;
   EXPECT_TRUE(Checked(59392));
   EXPECT_TRUE(Checked(59393));

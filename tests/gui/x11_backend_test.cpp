@@ -752,17 +752,7 @@ TEST_F(x11_smoke, FilesDraggedFromAnotherProgramArriveAsPaths) {
   ::Window source = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(dpy_, atom("XdndSelection"), source, CurrentTime);
   auto message = [&](::Window to, const char* type, long l1, long l2, long l3) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = to;
-    ev.xclient.message_type = atom(type);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(source);
-    ev.xclient.data.l[1] = l1;
-    ev.xclient.data.l[2] = l2;
-    ev.xclient.data.l[3] = l3;
-    XSendEvent(dpy_, to, False, NoEventMask, &ev);
-    XFlush(dpy_);
+    x11_xdnd_message(dpy_, source, to, type, l1, l2, l3);
   };
   // Our answers, and the selection requests the drop brings.
   const std::string list = "# dragged\r\nfile:///tmp/a%20b.zub\r\nfile://localhost/home/u/caf%C3%A9.txt\r\n"

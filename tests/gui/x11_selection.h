@@ -24,3 +24,18 @@ void x11_answer_selection(Display* d, const XSelectionRequestEvent& r, Answers a
   XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
   XFlush(d);
 }
+
+// A drag source's XDND client message (data.l[0] the source window).
+inline void x11_xdnd_message(Display* d, Window source, Window to, const char* type, long l1, long l2, long l3) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = to;
+  ev.xclient.message_type = XInternAtom(d, type, False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(source);
+  ev.xclient.data.l[1] = l1;
+  ev.xclient.data.l[2] = l2;
+  ev.xclient.data.l[3] = l3;
+  XSendEvent(d, to, False, NoEventMask, &ev);
+  XFlush(d);
+}

@@ -67,8 +67,11 @@ TEST_F(EndToEndTest, InstallsFromTheTitleThenAsksOnceTheSecondTime) {
   EXPECT_EQ(status, setup_text(TXT_INSTALL_DONE));
   std::string dir = home_ + "/velmora";
   struct stat st;
-  ASSERT_EQ(stat((dir + "/zubw").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  // The interpreter and, beside it, the help viewer it starts.
+  for (const char* program : {"/zubw", "/zubhelp"}) {
+    ASSERT_EQ(stat((dir + program).c_str(), &st), 0) << program;
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << program;
+  }
   for (const char* f : {"lisezmoi.txt", "zub4d7.hlp", "init.ini", "env/exemples/bonjour.zub"})
     EXPECT_TRUE(exists(dir + "/" + f)) << f;
   std::string init = read_file(dir + "/init.zub");

@@ -20,6 +20,7 @@ namespace {
 void (*const kRegistrars[])() = {
     windows_mode_system_register,
     windows_mode_window_register,
+    windows_answer_register,
 };
 
 std::function<void(plat::Hwnd)>& windows_mode_responder() {

@@ -24,3 +24,6 @@ void windows_mode_set_responder(std::function<void(plat::Hwnd dialog)> responder
 // The registrars of the test builtins, run once the interpreter started.
 void windows_mode_system_register();  // test-pump, test-system (windows_mode.cpp)
 void windows_mode_window_register();  // test-click .. test-pixel (windows_window.cpp)
+// test-answer and the responder that logs each modal loop and answers it
+// (windows_answer.cpp).
+void windows_answer_register();

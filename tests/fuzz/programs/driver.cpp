@@ -36,6 +36,7 @@
 #include "tests/fuzz/programs/sandbox.h"
 #include "tests/fuzz/programs/signature.h"
 #include "tests/transcripts/transcript.h"
+#include "tests/transcripts/windows_mode.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,13 @@ struct Options {
   std::string out = "found";
   std::string replay;
 };
+
+// The interpreter of one run: with the window classes on the headless
+// backend when ZUB_FUZZ_WINDOWS is set (children inherit it).
+int fuzz_start(TestHost& host) {
+  const char* w = std::getenv("ZUB_FUZZ_WINDOWS");
+  return w && *w && std::string_view(w) != "0" ? windows_mode_start(host) : transcript_start(host);
+}
 
 // Child exit codes of the checks the child makes itself.
 constexpr int kExitFiles = 3;
@@ -106,7 +114,7 @@ void watchdog_arm(bool on) {
 int child_run(const Program& p, bool show, int timeout) {
   watchdog_seconds = timeout;
   TestHost host;
-  if (transcript_start(host) != -1) {
+  if (fuzz_start(host) != -1) {
     std::fprintf(stderr, "FUZZ-FAILURE: start failed\n");
     return kExitFatal;
   }
@@ -153,7 +161,7 @@ int child_run(const Program& p, bool show, int timeout) {
 // A program that writes whatever the interpreter holds: the catalogue.
 int child_catalogue(const std::string& path) {
   TestHost host;
-  if (transcript_start(host) != -1) return 1;
+  if (fuzz_start(host) != -1) return 1;
   std::ofstream(path) << catalogue_write(catalogue_read());
   return 0;
 }
