@@ -65,8 +65,7 @@ Value checkbox_do_click(Value c, Value x, Value y) {
   if (!is_nil(action)) return control_call_action(c, action, image_slot(c, kCheckBoxChecked));
   auto* box = control_native_as<CheckBoxCtl>(c);
   if (!box) return c;
-  Point s = window_client_to_screen(window_get_parent(box->HWindow), {geom_s16(x), geom_s16(y)});
-  Point p = window_screen_to_client(box->HWindow, s);
+  Point p = control_point_from_parent(*box, x, y);
   TMessage m = box->lastMessage;
   m.Receiver = box->HWindow;
   m.SetLP(static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y));

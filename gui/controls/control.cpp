@@ -93,10 +93,16 @@ void control_make(Value c, const char* who, TControl* obj, ControlLink* link) {
     throw;
   }
   // MakeWindow deletes the object when it fails; its entry goes with it.
-  TModule* module = obj->Parent ? obj->Parent->GetModule() : gui_application();
-  if (!module) module = gui_application();
-  if (!module || !module->MakeWindow(obj)) error_signal(who, kErrCannotShowComponent, c);
+  if (!control_make_window(obj)) error_signal(who, kErrCannotShowComponent, c);
   image_slot_set(c, kControlWindowRef, ref);
+}
+
+bool control_make_window(TWindowsObject* obj) {
+  TModule* module = obj->GetModule();
+  if (!module) module = gui_application();
+  if (module) return module->MakeWindow(obj) != nullptr;
+  delete obj;
+  return false;
 }
 
 namespace {
@@ -122,10 +128,14 @@ void control_send_mouse_click(TControl& n, const TMessage& msg, Value zub) {
   send_click_at(zub, window_screen_to_client(parent_of(n), s));
 }
 
+Point control_point_from_parent(TControl& n, Value x, Value y) {
+  Point s = window_client_to_screen(parent_of(n), {geom_s16(x), geom_s16(y)});
+  return window_screen_to_client(n.HWindow, s);
+}
+
 void control_replay_mouse(TControl& n, const TMessage& saved, Value x, Value y) {
   if (!n.HWindow) return;
-  Point s = window_client_to_screen(parent_of(n), {geom_s16(x), geom_s16(y)});
-  Point p = window_screen_to_client(n.HWindow, s);
+  Point p = control_point_from_parent(n, x, y);
   TMessage m = saved;
   m.Receiver = n.HWindow;
   if (m.Message != WM_LBUTTONDBLCLK) {

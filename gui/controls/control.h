@@ -57,6 +57,10 @@ VelmoraWindow* control_parent(Value c);
 // holds it. A failure deletes obj and is the error under `who`.
 void control_make(Value c, const char* who, plat::TControl* obj, ControlLink* link);
 
+// Makes obj's window through its parent's module (the application's when
+// it has none); a failure deletes obj.
+bool control_make_window(plat::TWindowsObject* obj);
+
 // The native control behind c, nullptr when windowRef holds none of c's, or
 // its window is gone.
 plat::TControl* control_native(Value c);
@@ -71,6 +75,9 @@ void control_send_click(plat::TControl& frame, Value zub);
 // The same at a saved mouse message's point, moved from the control's
 // client coordinates to its parent's.
 void control_send_mouse_click(plat::TControl& n, const plat::TMessage& msg, Value zub);
+
+// A point of the parent's client area in the control's.
+plat::Point control_point_from_parent(plat::TControl& n, Value x, Value y);
 
 // Replays a saved mouse message at (x, y) of the parent's client area on
 // the control's current window: a saved double click as one, anything else

@@ -111,7 +111,7 @@ void radio_make_buttons(Value c, RadioGroupCtl* group) {
     Value text = printer_to_string(car(items));
     auto* b = new (std::nothrow)
         RadioButtonCtl(group, std::string(string_chars(text), string_length(text)), x, y, w, h);
-    if (!b || !group->GetModule()->MakeWindow(b)) radio_fail(c, group);
+    if (!b || !control_make_window(b)) radio_fail(c, group);
     group->buttons.push_back(b);
     if (down != 0) y += h + down;
     if (across != 0) x += w + across;

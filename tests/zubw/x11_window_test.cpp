@@ -155,5 +155,46 @@ TEST_F(x11_zubw_window, TheWindowIsAtItsPlaceWhiteAndAClickQuits) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A check box and a button at the server: the click moves the mark's
+// pixels, and the button's action (which quits once the box is checked)
+// runs.
+constexpr const char* kControlsScript =
+    "(define w (send Window 'make-instance 'left 100 'top 50 'width 300 'height 200 'name \"Essai\"))\n"
+    "(define c (send CheckBox 'make-instance 'name 'c 'partOf w 'left 10 'top 40 'width 100 'height 20"
+    " 'title \"case\"))\n"
+    "(define b (send Button 'make-instance 'name 'b 'partOf w 'left 10 'top 10 'width 80 'height 24"
+    " 'action (lambda (w b) (if (getval c 'checked) (quit)))))\n";
+
+TEST_F(x11_zubw_window, AClickOnACheckBoxMovesItsMarkAndAButtonRunsItsAction) {
+  std::ofstream(dir_ + "/w.zub", std::ios::binary | std::ios::trunc) << kControlsScript;
+  start();
+  ::Window w = 0;
+  ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
+  // The box's square, left in the check box.
+  auto mark = [&] {
+    std::string pixels;
+    XImage* img = XGetImage(dpy_, w, 4 + 10, 24 + 40, 16, 20, AllPlanes, ZPixmap);
+    if (!img) return pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x) pixels += std::to_string(XGetPixel(img, x, y)) + ",";
+    XDestroyImage(img);
+    return pixels;
+  };
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 40, 24 + 190); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the controls' first paint
+  std::string before = mark();
+  ASSERT_FALSE(before.empty());
+  button(w, ButtonPress, 4 + 16, 24 + 50);
+  button(w, ButtonRelease, 4 + 16, 24 + 50);
+  EXPECT_TRUE(wait_for([&] { return mark() != before; }, 5000));
+  button(w, ButtonPress, 4 + 30, 24 + 20);
+  button(w, ButtonRelease, 4 + 30, 24 + 20);
+  int status = -1;
+  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000));
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 #endif

@@ -37,9 +37,18 @@ Value release_mouse() {
 
 Value clock_now() { return make_small(static_cast<int16_t>(headless_clock())); }
 
+Value event_flag() { return make_small(interp.in_event_callback); }
+
+Value fail_next_create() {
+  headless_fail_next_create();
+  return nil;
+}
+
 constexpr NativeRow kTestRows[] = {
     NATIVE_ROW("release", kSubr0, release_mouse),
     NATIVE_ROW("clock", kSubr0, clock_now),
+    NATIVE_ROW("fail-next-create", kSubr0, fail_next_create),
+    NATIVE_ROW("flag", kSubr0, event_flag),
 };
 
 // Pixels as surfaces hold them: 0xRRGGBB.
@@ -343,6 +352,20 @@ TEST_F(ScrollTest, TheLastActionsAnswerIsKeptAcrossACollection) {
   EXPECT_EQ(std::string(string_chars(car(kept)), string_length(car(kept))), "qqq");
 }
 
+TEST_F(ScrollTest, AMaxBelowTheMinLeavesAnEmptyRangeWithoutAThumb) {
+  evaluate("(define b (send ScrollBar 'make-instance 'name 'b 'partOf w 'left 10 'top 150 'width 200 'height 16"
+           " 'min 10 'value 50 'action (lambda (w b p) (set! seen p))))"
+           "(send b 'setControlMax 5)");
+  int min = 0, max = 0;
+  ASSERT_TRUE(scroll_get_range(control("b"), SB_CTL, &min, &max));
+  EXPECT_EQ(min, 10);
+  EXPECT_EQ(max, 5);
+  EXPECT_EQ(scroll_get_pos(control("b"), SB_CTL), 10);
+  headless_click(screen("w", 150, 158));
+  headless_pump();
+  EXPECT_EQ(evaluate("(list seen (getval b 'value) (getval b 'max))"), "(() 10 5)\n");
+}
+
 TEST_F(ScrollTest, TurningTheBarReplacesItsNativeControl) {
   Hwnd old = control("s");
   uint16_t old_id = window_get_id(old);
@@ -380,6 +403,16 @@ TEST_F(ScrollTest, DisposingTheWindowInsideTheTrackingLeavesNothing) {
   EXPECT_EQ(native_object_live(), objects - 2);
   EXPECT_LT(window_live_count(), windows);
   expect_free();
+}
+
+TEST_F(ScrollTest, ZubsDoClickDisposingTheWindowLeavesNothing) {
+  int objects = native_object_live();
+  evaluate("(setval s 'action (lambda (w b p) (set! seen (cons p seen)) (send w 'dispose) 'fin))");
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "fin\n");
+  headless_pump();
+  EXPECT_EQ(evaluate("seen"), "(2)\n");
+  EXPECT_EQ(native_object_live(), objects - 2);
+  EXPECT_EQ(evaluate("(send s 'doClick 205 108)"), "#<a ScrollBar : s>\n");
 }
 
 TEST_F(ScrollTest, AnErrorInsideTheTrackingUnwindsIt) {
@@ -524,6 +557,58 @@ TEST_F(ControlsTest, ANativeWindowNotMadeIsTheErrorAndLeavesNothing) {
     EXPECT_EQ(window_live_count(), windows) << makes[i];
     EXPECT_EQ(evaluate("(getval (send w 'getComponent 'b) 'windowRef)"), "()\n") << makes[i];
   }
+}
+
+TEST_F(ControlsTest, AFullTableOfNativeObjectsIsTheMemoryError) {
+  open_window();
+  native_objects_set_capacity_for_test(native_object_live());
+  std::string out = evaluate("(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 9 'height 9)");
+  native_objects_set_capacity_for_test(kNativeObjectCapacity);
+  EXPECT_EQ(out.rfind("ERROR : button_init : plus d'espace memoire pour creer le composant", 0), 0u) << out;
+  EXPECT_EQ(window_children(window("w")).size(), 0u);
+}
+
+// An item printed by Zub code can make its own button fail, or fail itself.
+TEST_F(ControlsTest, ARadioGroupWhoseButtonFailedIsClosedBeforeTheError) {
+  open_window();
+  evaluate("(define Item (send Object 'subclass 'Item '((how))))"
+           "(send Item 'add-method 'prin (lambda (self mode) (if (getval self 'how) (fail-next-create) (car 1))"
+           "))");
+  int objects = native_object_live();
+  size_t children = window_children(window("w")).size();
+  struct Case {
+    const char* how;
+    const char* error;
+  } cases[] = {{"#t", "ERROR : RadioButton_init : impossible d'afficher le composant"},
+               {"nil", "ERROR : car"}};
+  for (const Case& k : cases) {
+    std::string out = evaluate(std::string("(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 0 'top 0"
+                                           " 'width 200 'height 100 'items (list 'a (send Item 'make-instance 'how ") +
+                               k.how + ") 'c))");
+    EXPECT_EQ(out.rfind(k.error, 0), 0u) << out;
+    headless_pump();
+    EXPECT_EQ(native_object_live(), objects) << k.how;
+    EXPECT_EQ(window_children(window("w")).size(), children) << k.how;
+    EXPECT_EQ(evaluate("(getval (send w 'getComponent 'r) 'windowRef)"), "()\n") << k.how;
+  }
+}
+
+TEST_F(ControlsTest, ClicksRunTheirZubCodeAsEventCode) {
+  open_window();
+  evaluate("(define seen nil)(define (saw . x) (set! seen (cons (flag) seen)))"
+           "(send Button 'make-instance 'name 'b 'partOf w 'left 0 'top 0 'width 50 'height 20 'action saw)"
+           "(send CheckBox 'make-instance 'name 'c 'partOf w 'left 0 'top 30 'width 50 'height 20 'action saw)"
+           "(send RadioButtonList 'make-instance 'name 'r 'partOf w 'left 100 'top 0 'width 150 'height 130"
+           " 'items '(a b) 'action saw)"
+           "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 0 'top 200 'width 200 'height 16 'action saw)"
+           "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 260 'top 0 'width 100 'height 100"
+           " 'items '(x) 'action saw)");
+  for (Point p : {Point{10, 10}, Point{5, 40}, Point{135, 60}, Point{150, 208}, Point{270, 5}}) {
+    headless_click(screen("w", p.x, p.y));
+    headless_pump();
+  }
+  EXPECT_EQ(evaluate("seen"), "(1 1 1 1 1)\n");
+  EXPECT_EQ(interp.in_event_callback, 0);
 }
 
 // Zub code can put another control's External into windowRef: it is not
