@@ -62,7 +62,15 @@ BitmapSurface& bitmap_surface_make(Value b, uint32_t hwnd, int w, int h) {
   if (!id) error_signal(b, ErrorMessage[kErrNoComponentMemory], nil);
   BitmapSurface& made = *s;
   bitmap_module().surfaces.emplace(id, std::move(s));
-  image_slot_set(b, kBitmapDrawingRef, native_object_external(id));
+  Value external = nil;
+  try {
+    external = native_object_external(id);
+  } catch (...) {  // no cell for it: the entry must not outlive its image
+    native_object_remove(id);
+    bitmap_module().surfaces.erase(id);
+    throw;
+  }
+  image_slot_set(b, kBitmapDrawingRef, external);
   bitmap_paint_all(made, w, h);  // white inside the default pen's outline
   return made;
 }
