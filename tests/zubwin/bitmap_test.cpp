@@ -280,6 +280,22 @@ TEST_F(BitmapTest, FailuresAndDisposesLeaveNothingBehind) {
   }
 }
 
+// Inside a composite, a polygon's points move by the ancestors' offset in
+// the image, and the bitmap shows at its own left and top, the composite's
+// origin left out (documented behaviour kept).
+TEST_F(BitmapTest, ANestedBitmapShiftsItsPolygonsButNotItself) {
+  evaluate(
+      "(define w (send Window 'make-instance 'left 10 'top 10 'width 300 'height 200))"
+      "(define c (send Composite 'make-instance 'partOf w 'left 50 'top 40 'width 200 'height 150))"
+      "(define b (send Bitmap 'make-instance 'partOf c 'left 0 'top 0 'width 100 'height 100))"
+      "(send b 'drawPolygon '((0 0) (20 0) (0 20)))"
+      "(send b 'draw)");
+  EXPECT_EQ(image_pixel("b", 52, 42), kBlack);
+  EXPECT_EQ(image_pixel("b", 2, 2), kWhite);
+  EXPECT_EQ(pixel("w", 52, 42), kBlack);
+  EXPECT_EQ(pixel("w", 102, 82), kWhite);
+}
+
 // A bitmap of no size shows nothing of itself.
 TEST_F(BitmapTest, ABitmapOfNoSizeDrawsNothing) {
   evaluate("(define w (send Window 'make-instance 'left 10 'top 10 'width 300 'height 200))");
