@@ -87,6 +87,12 @@ void ports_restore() {
   if (is_nil(interp.sym_InputPort)) return;
   for (Value console : {interp.console_in, interp.console_out})
     if (!is_nil(console)) slot_set(console, kPortStatus, interp.sym_open);
+  // A standard port that is no port at all (Zub code rebound the global)
+  // is the console again: else no later evaluation could even be read.
+  if (!port_function(symbol_value(interp.sym_StandardInput), kPortGetc))
+    symbol_set_value(interp.sym_StandardInput, interp.console_in);
+  if (!port_function(symbol_value(interp.sym_StandardOutput), kPortPuts))
+    symbol_set_value(interp.sym_StandardOutput, interp.console_out);
   symbol_set_value(interp.sym_InputPort, symbol_value(interp.sym_StandardInput));
   symbol_set_value(interp.sym_OutputPort, symbol_value(interp.sym_StandardOutput));
 }

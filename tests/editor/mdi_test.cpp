@@ -131,7 +131,9 @@ TEST_F(MdiTest, WindowCommandsCascadeTileAndArrangeIcons) {
   Pump();
   int above_icons = c.height() - plat::system_metric(plat::SM_CYICONSPACING);
   for (ed::CMDIChildWnd* w : Frame()->Area().Children()) {
-    if (w->m_hWnd != first) EXPECT_LE(InClient(w->m_hWnd).bottom, above_icons);
+    if (w->m_hWnd != first) {
+      EXPECT_LE(InClient(w->m_hWnd).bottom, above_icons);
+    }
   }
   Snapshot("minimised");
   plat::Point o = plat::window_client_to_screen(Client(), {0, 0});
