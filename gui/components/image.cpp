@@ -75,9 +75,8 @@ ImageOffset image_parent_offset(Value c) {
 
 Value image_get_center(Value c) {
   ImageOffset o = image_parent_offset(c);
-  int sx = o.dx, sy = o.dy;
-  int16_t x = static_cast<int16_t>(image_geom(c, kImageLeft) + image_geom(c, kImageWidth) / 2 + sx);
-  int16_t y = static_cast<int16_t>(image_geom(c, kImageTop) + image_geom(c, kImageHeight) / 2 + sy);
+  int16_t x = static_cast<int16_t>(image_geom(c, kImageLeft) + image_geom(c, kImageWidth) / 2 + o.dx);
+  int16_t y = static_cast<int16_t>(image_geom(c, kImageTop) + image_geom(c, kImageHeight) / 2 + o.dy);
   return cons(make_small(x), make_small(y));
 }
 

@@ -151,8 +151,6 @@ constexpr NativeRow kCustomButtonMethods[] = {
 
 }  // namespace
 
-Value button_class() { return gui_state().class_Button; }
-
 void button_register() {
   GuiState& g = gui_state();
   Value button = component_class(&g.class_Button, "Button", g.class_Control, {"title"});

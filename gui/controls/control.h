@@ -40,6 +40,8 @@ class ControlLink {
   void unlink();
 };
 
+// The class Control (nil before control_register), the superclass of
+// controls without a native one too.
 Value control_class();
 
 // Control init, also the init of the controls without a native control.

@@ -3,14 +3,9 @@
 // CheckBox, RadioButtonList, ListSelector.
 #pragma once
 
-#include "core/value.h"
-
 void control_register();
 void button_register();
 void scrollbar_register();
 void checkbox_register();
 void radiobuttonlist_register();
 void listselector_register();
-
-// The classes (nil before their registration).
-Value button_class();

@@ -1,6 +1,7 @@
 // ScrollBar: the native bar, its steps reported to the component, and the
 // saved press that doClick replays.
 #include "gui/controls/scrollbar.h"
+#include "gui/controls/controls.h"
 
 #include <new>
 

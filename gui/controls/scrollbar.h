@@ -23,9 +23,8 @@ enum ScrollBarSlot : int {
   kScrollBarSlotCount = kControlSlotCount + 6,
 };
 
-// The class ScrollBar (nil before scrollbar_register).
+// The class ScrollBar (nil before its registration).
 Value scrollbar_class();
-void scrollbar_register();
 
 // The methods' bodies, for subclasses and components that hold bars.
 // init: the defaults (range 1..100, line 1, page 10, position 1) go into

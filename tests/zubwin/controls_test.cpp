@@ -470,7 +470,11 @@ TEST_F(ControlsTest, AWindowOfEveryControlDisposedLeavesTheBaseline) {
       "(send ScrollBar 'make-instance 'name 's 'partOf w 'left 1 'top 200 'width 200 'height 16)"
       "(send ListSelector 'make-instance 'name 'l 'partOf w 'left 260 'top 0 'width 100 'height 100"
       " 'items '(a b))");
-  headless_pump();
+  // The user checks, chooses and scrolls: the window then shows each state.
+  for (Point p : {Point{5, 40}, Point{135, 130}, Point{270, 20}, Point{150, 208}}) {
+    headless_click(screen("w", p.x, p.y));
+    headless_pump();
+  }
   headless_snapshot(window("w"), ::testing::TempDir() + "zub_controls.png", true);
   evaluate("(send w 'dispose)");
   headless_pump();
