@@ -33,13 +33,16 @@ std::vector<uint8_t> png_of(const Surface& image, const Surface& mask = {}) {
   return bytes;
 }
 
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A library file of plain bitmaps, each one colour, in the test directory.
 void write_library(const std::string& name, const std::vector<std::pair<uint16_t, uint32_t>>& bitmaps) {
   std::vector<ResPicture> pictures;
   for (auto [id, colour] : bitmaps) pictures.push_back({RES_TYPE_BITMAP, id, png_of(Surface(8, 8, colour))});
-  std::vector<uint8_t> bytes = res_packed_write(pictures);
-  std::ofstream(test_directory() + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  write_bytes(test_directory() + "/" + name, res_packed_write(pictures));
 }
 
 class PictureTest : public ZubWinTest {
@@ -108,9 +111,7 @@ TEST_F(PictureTest, AFileOfSomethingElseHasNoPicturesAndAFolderHasThem) {
   std::ofstream(test_directory() + "/JUNK.DLL") << "not pictures";
   std::string dir = test_directory() + "/FOLDER.DLL";
   std::filesystem::create_directories(dir + "/bitmap");
-  std::vector<uint8_t> bytes = png_of(Surface(8, 8, 0x00C0FE));
-  std::ofstream(dir + "/bitmap/77.png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  write_bytes(dir + "/bitmap/77.png", png_of(Surface(8, 8, 0x00C0FE)));
   ASSERT_EQ(evaluate("(list (loadlibrary \"JUNK\") (loadlibrary \"FOLDER\"))"), "(JUNK.DLL FOLDER.DLL)\n");
   EXPECT_EQ(picture("p", 77, 0, 0), "p\n#<a Picture : p>\n");
   EXPECT_EQ(pixel(10, 10), 0x00C0FEu);
@@ -181,10 +182,7 @@ TEST_F(PictureTest, AnIconIsLookedUpAtEveryDrawAndShowsTheWindowThroughItsMask) 
   Surface image(32, 32, 0x0000FF), mask(32, 32, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) mask.row(y)[x] = 0xFFFFFF;
-  std::vector<ResPicture> pictures = {{RES_TYPE_ICON, 9, png_of(image, mask)}};
-  std::vector<uint8_t> bytes = res_packed_write(pictures);
-  std::ofstream(test_directory() + "/ICONS.DLL", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  write_bytes(test_directory() + "/ICONS.DLL", res_packed_write({{RES_TYPE_ICON, 9, png_of(image, mask)}}));
   EXPECT_EQ(evaluate("(define i (send Icon 'make-instance 'partOf w 'pictureId 9 'left 40 'top 40 'width 100))"
                      "(list (getval i 'width) (getval i 'height))"
                      "(send i 'resize 10 10)"
