@@ -31,9 +31,10 @@ const char* services_string_arg(const char* who, Value v) {
 
 std::string services_cut(const char* text, size_t max) { return std::string(text, ::strnlen(text, max)); }
 
-bool services_regular_file(const std::string& path) {
+// A library is a file or a folder of pictures (NAME.DLL/).
+bool services_library_exists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
 // The local time, once, with the hundredths of its second.
@@ -93,14 +94,15 @@ Value services_date() {
   return string_from_cstr(services_format_date(t).c_str());
 }
 
-// There are no code libraries here: a library "loads" when its file exists,
-// and the table keeps the file for the pictures' resource search.
+// There are no code libraries here: a library "loads" when its file or
+// folder exists, and the table keeps its path for the pictures' resource
+// search.
 Value services_loadlibrary(Value name) {
   std::string base = services_string_arg("loadlibrary", name);
   if (base.size() > kLibraryNameMax) return nil;  // its name would not fit: it cannot be loaded
   std::string file = base + ".DLL";
   std::string path = os_path(file);
-  if (!services_regular_file(path)) return nil;
+  if (!services_library_exists(path)) return nil;
   if (interp.loaded_library_count >= kMaxLoadedLibraries) error_signal(nil, msg::kTooManyLibraries, nil);
   interp.loaded_libraries[interp.loaded_library_count++] = path;
   return string_from_cstr(file.c_str());

@@ -15,6 +15,7 @@ enum NativeKind : uint8_t {
   kNativeNone = 0,
   kNativeWindow = 1,   // a plat::TWindowsObject* (a Zub window's native object)
   kNativeControl = 2,  // a plat::TControl* (a Zub control's native control)
+  kNativeBitmap = 3,   // a BitmapSurface* (a bitmap component's memory image)
 };
 
 inline constexpr int kNativeObjectCapacity = 4096;

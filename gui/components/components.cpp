@@ -12,7 +12,9 @@
 #include "gui/components/popup.h"
 #include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
+#include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
+#include "gui/draw/picture.h"
 #include "gui/textpanes/textpane.h"
 
 namespace {
@@ -29,8 +31,8 @@ const ComponentRow kComponentRows[] = {
     {"wrapper_register", wrapper_register},
     {"draw_register", draw_register},
     {"node_register", node_register},
-    {"bitmap_register", nullptr},
-    {"picture_register", nullptr},
+    {"bitmap_register", bitmap_register},
+    {"picture_register", picture_register},
     {"control_register", control_register},
     {"button_register", button_register},
     {"scrollbar_register", scrollbar_register},
@@ -39,7 +41,7 @@ const ComponentRow kComponentRows[] = {
     {"listselector_register", listselector_register},
     {"textpane_register", textpane_register},
     {"popup_register", popup_register},
-    {"drawpane_register", nullptr},
+    {"drawpane_register", drawpane_register},
     {"gauge_register", gauge_register},
     {"textfield_register", textfield_register},
 };

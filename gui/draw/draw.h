@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/value.h"
 #include "gui/components/image.h"
@@ -119,6 +120,9 @@ void stringimage_delete_font(DrawScope& scope);
 // A point (x y) of two small integers; (who, "ce n'est pas une liste", it)
 // when it is no list of two, (who, "ce n'est pas un entier", x or y).
 plat::Point draw_point(Value who, Value point);
+// A proper list of such points; (c, "ce n'est pas une liste", it) when it
+// is no proper list.
+std::vector<plat::Point> draw_points(Value c, Value list);
 
 // Draw's init (defaults, Image's init, update), which every drawing's init
 // ends with.

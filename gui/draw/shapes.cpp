@@ -95,12 +95,7 @@ Point draw_point(Value who, Value point) {
   return {small(x), small(y)};
 }
 
-namespace {
-
-// The points of a polygon, checked: a proper list of points.
-std::vector<Point> polygon_points(Value c) {
-  Value list = image_slot(c, kPolygonPoints);
-  if (is_nil(list)) error_signal(c, kPointsUnset, nil);
+std::vector<Point> draw_points(Value c, Value list) {
   std::vector<Point> points;
   Value l = list;
   for (; is_pair(l); l = cdr(l)) {
@@ -109,6 +104,15 @@ std::vector<Point> polygon_points(Value c) {
   }
   if (!is_nil(l)) error_signal(c, ErrorMessage[kErrNotList], list);
   return points;
+}
+
+namespace {
+
+// The points of a polygon, checked.
+std::vector<Point> polygon_points(Value c) {
+  Value list = image_slot(c, kPolygonPoints);
+  if (is_nil(list)) error_signal(c, kPointsUnset, nil);
+  return draw_points(c, list);
 }
 
 // The box of the points; the maxima start at 0, as programs have it.

@@ -10,11 +10,30 @@
 namespace plat {
 namespace {
 
-// bitmap 1000 stands in for any missing picture; icon 2202 is the windows' icon.
-constexpr ZubresPicture kPictures[] = {
-    {RES_TYPE_BITMAP, 1000, 64, 64},
-    {RES_TYPE_ICON, 2202, ICON_SIZE, ICON_SIZE},
+// Runs of numbers drawn alike, the pictures the Zub library refers to by
+// number: bitmap 1000 stands in for any missing picture; icon 2202 is the
+// windows' icon.
+struct PictureRun {
+  uint16_t type, first, last;
+  int width, height;
 };
+constexpr PictureRun kRuns[] = {
+    {RES_TYPE_BITMAP, 1000, 1000, 64, 64},
+    {RES_TYPE_BITMAP, 2500, 2521, 32, 32},
+    {RES_TYPE_BITMAP, 2530, 2532, 32, 32},
+    {RES_TYPE_BITMAP, 3000, 3001, 32, 32},
+    {RES_TYPE_BITMAP, 3006, 3043, 32, 32},
+    {RES_TYPE_BITMAP, 5000, 5021, 32, 32},
+    {RES_TYPE_ICON, 1, 4, ICON_SIZE, ICON_SIZE},
+    {RES_TYPE_ICON, 2201, 2202, ICON_SIZE, ICON_SIZE},
+};
+
+std::vector<ZubresPicture> expand_runs() {
+  std::vector<ZubresPicture> all;
+  for (const PictureRun& r : kRuns)
+    for (int id = r.first; id <= r.last; ++id) all.push_back({r.type, static_cast<uint16_t>(id), r.width, r.height});
+  return all;
+}
 
 // Channel values from 40 to 215, moved off the two greys' levels.
 uint8_t channel(uint32_t bits) {
@@ -31,7 +50,7 @@ ColorRef ink_on(ColorRef c) {
 
 // The largest font whose text fits the width, or 0.
 uint32_t fitting_font(uint32_t dc, const std::string& text, int width, int height) {
-  for (int em = height / 3; em >= 6; --em) {
+  for (int em = height / 2; em >= 6; --em) {
     LogFont lf;
     lf.height = -em;
     lf.weight = FW_BOLD;
@@ -74,7 +93,10 @@ Surface disc_mask(int w, int h) {
 
 }  // namespace
 
-std::span<const ZubresPicture> zubres_pictures() { return kPictures; }
+std::span<const ZubresPicture> zubres_pictures() {
+  static const std::vector<ZubresPicture> all = expand_runs();
+  return all;
+}
 
 ColorRef zubres_colour(uint16_t id) {
   uint32_t h = id * 2654435761u;  // spreads neighbouring numbers apart
@@ -102,7 +124,7 @@ bool zubres_draw(const ZubresPicture& p, Surface* image, Surface* mask) {
 }
 
 bool zubres_generate(std::vector<ResPicture>* out) {
-  for (const ZubresPicture& p : kPictures) {
+  for (const ZubresPicture& p : zubres_pictures()) {
     Surface image, mask;
     ResPicture entry{p.type, p.id, {}};
     if (!zubres_draw(p, &image, &mask) || !png_encode(image, mask, &entry.png)) return false;

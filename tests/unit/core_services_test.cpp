@@ -93,19 +93,23 @@ TEST_F(Services, DirectoryFollowsTheWorkingDirectory) {
   EXPECT_EQ(root, "C:\\");
 }
 
-TEST_F(Services, LoadLibraryTakesExistingFilesOnly) {
+// A library is a file or a folder of pictures; nothing else is one.
+TEST_F(Services, LoadLibraryTakesExistingFilesAndFolders) {
   make_file("PICS.DLL");
   make_file("lower.dll");
   make_file("ABCDEFGHIJ.DLL");
   ASSERT_EQ(::mkdir((test_directory() + "/DIR.DLL").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((test_directory() + "/PIPE.DLL").c_str(), 0600), 0);
   EXPECT_EQ(ev("(loadlibrary \"PICS\")"), "PICS.DLL");
   EXPECT_EQ(ev("(loadlibrary \"LOWER\")"), "LOWER.DLL");  // the name as given
-  EXPECT_EQ(ev("(loadlibrary \"DIR\")"), "()");
+  EXPECT_EQ(ev("(loadlibrary \"DIR\")"), "DIR.DLL");
+  EXPECT_EQ(ev("(loadlibrary \"PIPE\")"), "()");
   EXPECT_EQ(ev("(loadlibrary \"NONE\")"), "()");
   EXPECT_EQ(ev("(loadlibrary \"ABCDEFGHIJ\")"), "()");  // too long for its name buffer
-  ASSERT_EQ(services_loaded_library_count(), 2);
+  ASSERT_EQ(services_loaded_library_count(), 3);
   EXPECT_EQ(services_loaded_library(0), "PICS.DLL");
   EXPECT_EQ(services_loaded_library(1), "lower.dll");
+  EXPECT_EQ(services_loaded_library(2), "DIR.DLL");
   EXPECT_EQ(out, "");
 }
 

@@ -3,7 +3,6 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "core/gc.h"
@@ -15,7 +14,9 @@
 #include "gui/components/popup.h"
 #include "gui/components/textfield.h"
 #include "gui/controls/controls.h"
+#include "gui/draw/bitmap.h"
 #include "gui/draw/draw.h"
+#include "gui/draw/picture.h"
 #include "gui/event_scope.h"
 #include "gui/native_objects.h"
 #include "gui/textpanes/textpane.h"
@@ -121,12 +122,12 @@ TEST_F(ZubWinTest, ComponentRoutinesRunInTableOrderSkippingEmptyRows) {
   const std::map<size_t, void (*)()> kBuilt = {
       {0, image_register},      {1, pane_register},             {2, composite_register},
       {3, combinator_register}, {4, row_register},              {5, column_register},
-      {9, draw_register},       {13, control_register},         {14, button_register},
-      {15, scrollbar_register}, {16, checkbox_register},        {17, radiobuttonlist_register},
-      {18, listselector_register}, {19, textpane_register},
       {6, dragable_register},   {7, centerer_register},         {8, wrapper_register},
-      {10, node_register},      {20, popup_register},           {22, gauge_register},
-      {23, textfield_register}};
+      {9, draw_register},       {10, node_register},            {11, bitmap_register},
+      {12, picture_register},   {13, control_register},         {14, button_register},
+      {15, scrollbar_register}, {16, checkbox_register},        {17, radiobuttonlist_register},
+      {18, listselector_register}, {19, textpane_register},     {20, popup_register},
+      {21, drawpane_register},  {22, gauge_register},           {23, textfield_register}};
   for (size_t i = 0; i < rows.size(); ++i) {
     auto built = kBuilt.find(i);
     EXPECT_EQ(rows[i].registrar, built == kBuilt.end() ? nullptr : built->second) << rows[i].name;
