@@ -2,7 +2,7 @@
 // geometry rules put it, its client white, and a click that reaches its
 // doClick (which quits, so zubw ends); a text pane in one, which takes the
 // keys typed into it; a pop-up whose menu opens where the headless run puts
-// it.
+// it; drawings, a bar chart and a picture with the headless run's pixels.
 #ifdef ZUB_HAVE_X11
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,12 @@
 #include <string>
 #include <thread>
 
+#include "core/load.h"
+#include "core/strings.h"
+#include "core/symbols.h"
+#include "gui/windows/window.h"
+#include "platform/headless.h"
+#include "tests/zubw/input_fixture.h"
 #include "platform/x11/x11_backend.h"
 #include "tests/gui/xvfb.h"
 // Xlib's macros last: they clash with names above.
@@ -291,6 +297,72 @@ TEST_F(x11_zubw_window, APopUpOpensItsMenuAtItsPointAndAChoiceRunsTheAction) {
   button(menu, ButtonPress, 12, 8);
   button(menu, ButtonRelease, 12, 8);
   EXPECT_TRUE(waits_for_exit_zero());
+}
+
+// Drawings of every kind in one window, right of where zubw's own windows
+// lie: the server shows exactly the pixels a headless run of the same
+// script gives.
+constexpr const char* kDrawingsScript =
+    "(define w (send Window 'make-instance 'left 780 'top 40 'width 230 'height 330 'name \"Dessins\"))\n"
+    "(define g (send GraphBar 'make-instance 'name \"Ventes\" 'partOf w 'left 0 'top 0 'width 220 'height 150))\n"
+    "(send g 'addBar 7 \"un\")\n"
+    "(send g 'addBar 3 \"deux\")\n"
+    "(send Rectangle 'make-instance 'name 'r 'partOf w 'left 10 'top 160 'width 60 'height 40"
+    " 'penColor 12 'penSize 3 'brushColor 9)\n"
+    "(send Arc 'make-instance 'name 'c 'partOf w 'left 90 'top 160 'width 60 'height 60"
+    " 'xbegin 150 'ybegin 190 'xend 90 'yend 190 'closed 1 'brushColor 10)\n"
+    "(send Picture 'make-instance 'name 'pic 'partOf w 'left 170 'top 160 'width 32 'height 32 'pictureId 2500)\n"
+    "(send StringImage 'make-instance 'name 's 'partOf w 'left 10 'top 230 'width 150 'height 30"
+    " 'title \"Bonjour\" 'fontSize 14 'fontType 2 'framed #t)\n"
+    "(send PopUp 'make-instance 'name 'p 'partOf w 'left 10 'top 290 'width 100 'height 20"
+    " 'title \"Choix\" 'items '(\"un\" \"deux\"))\n";
+
+// The client pixels of the script's window `w` in this process, headless.
+plat::Surface headless_client_of(const std::string& dir, const std::string& script) {
+  plat::headless_init(1024, 768);
+  auto app = zubwtest::input_start_app();
+  std::ofstream(dir + "/d.zub", std::ios::binary) << script;
+  toplevel_catch([&] { load_file(string_from_bytes(dir + "/d.zub"), nil); });
+  uint32_t h = window_hwnd(symbol_value(symbol_intern("w")));
+  plat::headless_pump();
+  plat::Surface s = h ? plat::headless_capture(h, true) : plat::Surface{1, 1};
+  if (h) plat::headless_snapshot(h, "/tmp/zubw-x11-drawings.png", true);
+  app.reset();
+  app_object = nullptr;
+  plat::headless_init();
+  return s;
+}
+
+TEST_F(x11_zubw_window, DrawingsOnTheServerAreTheHeadlessRunsPixels) {
+  plat::Surface want = headless_client_of(dir_, kDrawingsScript);
+  ASSERT_EQ(want.width, 229);
+  ASSERT_EQ(want.height, 329);
+  std::ofstream(dir_ + "/w.zub", std::ios::binary | std::ios::trunc) << kDrawingsScript;
+  start();
+  ::Window w = 0;
+  ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
+  // The client at (4, 24) of the frame; compared once the server shows it all.
+  int bad_x = -1, bad_y = -1;
+  uint32_t got_pixel = 0, want_pixel = 0;
+  auto same = [&] {
+    XImage* img = XGetImage(dpy_, w, 4, 24, want.width, want.height, AllPlanes, ZPixmap);
+    if (!img) return false;
+    plat::X11PixelFormat f{img->red_mask, img->green_mask, img->blue_mask};
+    bool all = true;
+    for (int y = 0; y < want.height && all; ++y)
+      for (int x = 0; x < want.width && all; ++x) {
+        uint32_t rgb = want.pixels[static_cast<size_t>(y) * want.width + x] & 0xFFFFFF;
+        if (XGetPixel(img, x, y) != plat::x11_pixel(f, rgb)) {
+          all = false;
+          bad_x = x, bad_y = y, want_pixel = rgb;
+          got_pixel = static_cast<uint32_t>(XGetPixel(img, x, y));
+        }
+      }
+    XDestroyImage(img);
+    return all;
+  };
+  EXPECT_TRUE(wait_for(same, 5000)) << "first difference at (" << bad_x << ", " << bad_y << "): want " << std::hex
+                                    << want_pixel << ", server " << got_pixel;
 }
 
 }  // namespace
