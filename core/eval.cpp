@@ -138,7 +138,7 @@ Value eval_simple_names(Value params, int n) {
   for (int i = 0; i < n; ++i, p = cdr(p))
     if (!is_pair(p) || !is_symbol(car(p))) return nil;
   if (!is_nil(p)) return nil;
-  eval_stack_check(params);  // as bind does
+  if (native_stack_low()) eval_stack_low(params);  // as bind does
   Value names = nil;
   for (p = params; is_pair(p); p = cdr(p)) names = env_cons_name(car(p), names);
   return names;
