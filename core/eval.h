@@ -67,9 +67,13 @@ Value eval_steps(Value x, Value env);
 [[noreturn]] void eval_unbound(Value sym);
 
 // The value of the symbol x in env.
+// x is a symbol: in a sound environment only a name of some frame is walked
+// for, and without the checks of env_lookup.
 inline Value eval_variable(Value x, Value env) {
-  if (!is_nil(env) && !env_surely_global(x, env)) {
-    Value binding = env_lookup(x, env);
+  if (!is_nil(env)) {
+    Value binding = nil;
+    if (!env_sound(env)) binding = env_lookup(x, env);
+    else if (cell(x).flags & kCellName) binding = env_find_sound(x, env);
     if (!is_nil(binding)) return car(binding);
   }
   Value v = symbol_value(x);
