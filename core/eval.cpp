@@ -38,7 +38,7 @@ bool eval_is_generic(Value f) {
 
 // The native function of f called as kind with the first argument r.
 template <typename F>
-F eval_native(Value f, uint8_t kind, Value r) {
+[[gnu::always_inline]] inline F eval_native(Value f, uint8_t kind, Value r) {
   return subr_checked<F>(f, kind, r, "eval");
 }
 
@@ -231,7 +231,7 @@ bool eval_method_native(Value m, Value r, Value others, Value env, Value& value)
 
 // One pair x: its head is evaluated to the procedure, whose kind says how
 // the arguments are passed and whether the result is a tail to go on with.
-Step eval_application(Value& x, Value& env, Value& value) {
+[[gnu::always_inline]] inline Step eval_application(Value& x, Value& env, Value& value) {
   Value f = eval_arg(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
@@ -364,19 +364,17 @@ void eval_stack_check(Value what) {
 void eval_stack_low(Value what) { eval_stack_check(what); }
 
 void eval_pump_now() {
-  interp.eval_pump_counter = 0;
+  interp.eval_pump_left = 31;
   if (interp.host) interp.host->pump_event();
   safe_point_flags();
 }
 
 void eval_unbound(Value sym) { error_signal("eval", kErrUnboundVariable, sym); }
 
-Value eval(Value x, Value env) {
-  eval_enter(x);
-  return eval_steps(x, env);
-}
+namespace {
 
-Value eval_steps(Value x, Value env) {
+// eval's loop, in line in eval itself: a call less on every evaluation.
+[[gnu::always_inline]] inline Value eval_loop(Value x, Value env) {
   Value value = nil;
   for (;;) {
     if (interp.step_trace) eval_trace(">> ", x);
@@ -395,6 +393,15 @@ Value eval_steps(Value x, Value env) {
   if (interp.step_trace) eval_trace("<< ", value);
   return value;
 }
+
+}  // namespace
+
+Value eval(Value x, Value env) {
+  eval_enter(x);
+  return eval_loop(x, env);
+}
+
+Value eval_steps(Value x, Value env) { return eval_loop(x, env); }
 
 Value apply(Value f, Value l) {
   eval_stack_check(f);

@@ -56,8 +56,7 @@ void eval_stack_low(Value what);
 
 // What eval does before it looks at x: the pump count and the stack guard.
 inline void eval_enter(Value x) {
-  if (interp.eval_pump_counter >= 30) eval_pump_now();
-  else interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
+  if (--interp.eval_pump_left == 0) eval_pump_now();
   if (native_stack_low()) eval_stack_low(x);
 }
 
