@@ -19,6 +19,10 @@ inline Value env_cons_name(Value name, Value names) {
   env_mark_name(name);
   return cell_alloc(kPair, name.bits, names.bits, kCellEnvShape);
 }
+// env_cons_name for a name already marked.
+inline Value env_cons_marked_name(Value name, Value names) {
+  return cell_alloc(kPair, name.bits, names.bits, kCellEnvShape);
+}
 inline Value env_cons_value(Value v, Value values) {
   return cell_alloc(kPair, v.bits, values.bits, kCellEnvValues);
 }
@@ -52,4 +56,20 @@ inline Value env_find_sound(Value sym, Value env) {
       if (cells[names].w0 == sym.bits) return Value{values};
   }
   return nil;
+}
+
+// A parameter list once found to be a proper list of n symbols is marked
+// so (n up to 255): its pairs become ones whose stores bump env_epoch, so
+// the mark holds, with its names marked, while the epoch is unchanged.
+inline bool env_params_known(Value params, int n) {
+  const Cell& c = cell(params);
+  return (c.flags & kCellParams) && c.pad == n && c.epoch == interp.env_epoch;
+}
+inline void env_params_mark(Value params, int n) {
+  if (n > 255 || (cell(params).flags & kCellEnvSound)) return;  // its epoch is the environment's
+  for (Value p = params; is_pair(p); p = cdr(p)) cell(p).flags |= kCellEnvShape;
+  Cell& c = cell(params);
+  c.flags |= kCellParams;
+  c.pad = static_cast<uint8_t>(n);
+  c.epoch = interp.env_epoch;
 }

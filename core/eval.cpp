@@ -123,7 +123,7 @@ Value eval_first(Value args, Value env) { return is_pair(args) ? eval_arg(car(ar
 
 // A special form that answers nil has put the value in x; otherwise x and
 // env are the expression and environment to go on with.
-Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
+[[gnu::always_inline]] inline Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
   if (is_nil(eval_native<NativeTail>(f, kSpecialTail, nil)(&x, &env))) {
     value = x;
     return Step::kValue;
@@ -135,12 +135,19 @@ Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
 // symbols (bind's names, newest first), else nil.
 Value eval_simple_names(Value params, int n) {
   Value p = params;
+  if (is_pair(p) && env_params_known(p, n)) {
+    if (native_stack_low()) eval_stack_low(params);  // as bind does
+    Value names = nil;
+    for (; !is_nil(p); p = cdr(p)) names = env_cons_marked_name(car(p), names);
+    return names;
+  }
   for (int i = 0; i < n; ++i, p = cdr(p))
     if (!is_pair(p) || !is_symbol(car(p))) return nil;
   if (!is_nil(p)) return nil;
   if (native_stack_low()) eval_stack_low(params);  // as bind does
   Value names = nil;
   for (p = params; is_pair(p); p = cdr(p)) names = env_cons_name(car(p), names);
+  env_params_mark(params, n);
   return names;
 }
 
