@@ -232,8 +232,8 @@ uint32_t gc_cell_tag(const Cell& c) {
   return tag;
 }
 
-void gc_cell_free(Cell& c, uint32_t tag) {
-  uint32_t freed = (tag & 0xFF000000u) | kFree;  // no mark, no flags
+void gc_cell_free(Cell& c) {
+  uint32_t freed = kFree;  // no mark, no flags, nothing in pad
   std::memcpy(&c.type, &freed, sizeof freed);
 }
 
@@ -267,7 +267,7 @@ void gc_sweep(GcCounters& n) {
       ++freed;
     }
     walked |= tag;  // a freed cell may come back as another class or dictionary
-    gc_cell_free(c, tag);
+    gc_cell_free(c);
     c.w1 = free_list;
     free_list = static_cast<uint32_t>(i);
   }
