@@ -14,14 +14,14 @@ inline void env_mark_name(Value name) {
   if (is_cell(name)) cell(name).flags |= kCellName;
 }
 
-// (name . names) and (v . values) of a frame under construction.
-inline Value env_cons_name(Value name, Value names) {
-  env_mark_name(name);
-  return cell_alloc(kPair, name.bits, names.bits, kCellEnvShape);
-}
-// env_cons_name for a name already marked.
+// (name . names) and (v . values) of a frame under construction; the
+// first for a name already marked.
 inline Value env_cons_marked_name(Value name, Value names) {
   return cell_alloc(kPair, name.bits, names.bits, kCellEnvShape);
+}
+inline Value env_cons_name(Value name, Value names) {
+  env_mark_name(name);
+  return env_cons_marked_name(name, names);
 }
 inline Value env_cons_value(Value v, Value values) {
   return cell_alloc(kPair, v.bits, values.bits, kCellEnvValues);

@@ -65,9 +65,8 @@ Value eval_steps(Value x, Value env);
 
 [[noreturn]] void eval_unbound(Value sym);
 
-// The value of the symbol x in env.
-// x is a symbol: in a sound environment only a name of some frame is walked
-// for, and without the checks of env_lookup.
+// The value of the symbol x in env. In a sound environment only a name of
+// some frame is walked for, and without the checks of env_lookup.
 inline Value eval_variable(Value x, Value env) {
   if (!is_nil(env)) {
     Value binding = nil;

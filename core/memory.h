@@ -25,7 +25,7 @@ enum CellFlag : uint8_t {
   kCellEnvShape = 4,   // a pair of an environment's spine, a frame or its names
   kCellEnvValues = 8,  // a pair of a frame's values: its car is a variable
   kCellEnvSound = 16,  // an environment made whole by the evaluator at cell.epoch
-  kCellParams = 32,    // a parameter list found to be pad symbols at cell.epoch
+  kCellParams = 32,    // a parameter list found to be cell.pad symbols at cell.epoch
 };
 
 // Every store into a pair or an object's slots comes through here.
