@@ -244,6 +244,7 @@ void gc_sweep(GcCounters& n) {
   uint32_t free_list = interp.free_list;
   long freed = 0, ovnis = 0, closures = 0;
   uint32_t walked = 0;
+#pragma GCC unroll 4  // the loop's own count and test are a quarter of a freed pair's cost
   for (int64_t i = 1; i < count; ++i) {
     Cell& c = cells[i];
     uint32_t tag = gc_cell_tag(c);
