@@ -14,24 +14,22 @@ inline void env_mark_name(Value name) {
   if (is_cell(name)) cell(name).flags |= kCellName;
 }
 
-// (name . names) and (v . values) of a frame under construction.
+// (name . names) and (v . values) of a frame under construction; the
+// first for a name already marked.
+inline Value env_cons_marked_name(Value name, Value names) {
+  return cell_alloc(kPair, name.bits, names.bits, kCellEnvShape);
+}
 inline Value env_cons_name(Value name, Value names) {
   env_mark_name(name);
-  Value p = cons(name, names);
-  cell(p).flags |= kCellEnvShape;
-  return p;
+  return env_cons_marked_name(name, names);
 }
 inline Value env_cons_value(Value v, Value values) {
-  Value p = cons(v, values);
-  cell(p).flags |= kCellEnvValues;
-  return p;
+  return cell_alloc(kPair, v.bits, values.bits, kCellEnvValues);
 }
 
 // The frame (names . values) of two lists made by the two above, of equal length.
 inline Value env_frame(Value names, Value values) {
-  Value f = cons(names, values);
-  cell(f).flags |= kCellEnvShape;
-  return f;
+  return cell_alloc(kPair, names.bits, values.bits, kCellEnvShape);
 }
 
 inline bool env_sound(Value env) {
@@ -42,19 +40,10 @@ inline bool env_sound(Value env) {
 
 // (frame . env); sound when frame came from env_frame and env is sound or nil.
 inline Value env_push(Value frame, Value env) {
-  Value e = cons(frame, env);
-  Cell& c = cell(e);
-  c.flags |= kCellEnvShape;
-  if ((cell(frame).flags & kCellEnvShape) && (is_nil(env) || env_sound(env))) {
-    c.flags |= kCellEnvSound;
-    c.epoch = interp.env_epoch;
-  }
+  bool sound = (cell(frame).flags & kCellEnvShape) && (is_nil(env) || env_sound(env));
+  Value e = cell_alloc(kPair, frame.bits, env.bits, sound ? kCellEnvShape | kCellEnvSound : kCellEnvShape);
+  if (sound) cell(e).epoch = interp.env_epoch;
   return e;
-}
-
-// Whether env_lookup of sym in env is known to answer nil without a walk.
-inline bool env_surely_global(Value sym, Value env) {
-  return is_cell(sym) && !(cell(sym).flags & kCellName) && env_sound(env);
 }
 
 // The binding of sym in a sound environment: the walk needs no checks.
@@ -67,4 +56,20 @@ inline Value env_find_sound(Value sym, Value env) {
       if (cells[names].w0 == sym.bits) return Value{values};
   }
   return nil;
+}
+
+// A parameter list once found to be a proper list of n symbols is marked
+// so (n up to 255): its pairs become ones whose stores bump env_epoch, so
+// the mark holds, with its names marked, while the epoch is unchanged.
+inline bool env_params_known(Value params, int n) {
+  const Cell& c = cell(params);
+  return (c.flags & kCellParams) && c.pad == n && c.epoch == interp.env_epoch;
+}
+inline void env_params_mark(Value params, int n) {
+  if (n > 255 || (cell(params).flags & kCellEnvSound)) return;  // its epoch is the environment's
+  for (Value p = params; is_pair(p); p = cdr(p)) cell(p).flags |= kCellEnvShape;
+  Cell& c = cell(params);
+  c.flags |= kCellParams;
+  c.pad = static_cast<uint8_t>(n);
+  c.epoch = interp.env_epoch;
 }

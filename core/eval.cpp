@@ -38,7 +38,7 @@ bool eval_is_generic(Value f) {
 
 // The native function of f called as kind with the first argument r.
 template <typename F>
-F eval_native(Value f, uint8_t kind, Value r) {
+[[gnu::always_inline]] inline F eval_native(Value f, uint8_t kind, Value r) {
   return subr_checked<F>(f, kind, r, "eval");
 }
 
@@ -123,7 +123,7 @@ Value eval_first(Value args, Value env) { return is_pair(args) ? eval_arg(car(ar
 
 // A special form that answers nil has put the value in x; otherwise x and
 // env are the expression and environment to go on with.
-Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
+[[gnu::always_inline]] inline Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
   if (is_nil(eval_native<NativeTail>(f, kSpecialTail, nil)(&x, &env))) {
     value = x;
     return Step::kValue;
@@ -135,12 +135,19 @@ Step eval_special_tail(Value f, Value& x, Value& env, Value& value) {
 // symbols (bind's names, newest first), else nil.
 Value eval_simple_names(Value params, int n) {
   Value p = params;
+  if (is_pair(p) && env_params_known(p, n)) {
+    if (native_stack_low()) eval_stack_low(params);  // as bind does
+    Value names = nil;
+    for (; !is_nil(p); p = cdr(p)) names = env_cons_marked_name(car(p), names);
+    return names;
+  }
   for (int i = 0; i < n; ++i, p = cdr(p))
     if (!is_pair(p) || !is_symbol(car(p))) return nil;
   if (!is_nil(p)) return nil;
-  eval_stack_check(params);  // as bind does
+  if (native_stack_low()) eval_stack_low(params);  // as bind does
   Value names = nil;
   for (p = params; is_pair(p); p = cdr(p)) names = env_cons_name(car(p), names);
+  env_params_mark(params, n);
   return names;
 }
 
@@ -231,7 +238,7 @@ bool eval_method_native(Value m, Value r, Value others, Value env, Value& value)
 
 // One pair x: its head is evaluated to the procedure, whose kind says how
 // the arguments are passed and whether the result is a tail to go on with.
-Step eval_application(Value& x, Value& env, Value& value) {
+[[gnu::always_inline]] inline Step eval_application(Value& x, Value& env, Value& value) {
   Value f = eval_arg(car(x), env);
   Value args = cdr(x);
   uint8_t t = type_of(f);
@@ -364,19 +371,17 @@ void eval_stack_check(Value what) {
 void eval_stack_low(Value what) { eval_stack_check(what); }
 
 void eval_pump_now() {
-  interp.eval_pump_counter = 0;
+  interp.eval_pump_left = 31;
   if (interp.host) interp.host->pump_event();
   safe_point_flags();
 }
 
 void eval_unbound(Value sym) { error_signal("eval", kErrUnboundVariable, sym); }
 
-Value eval(Value x, Value env) {
-  eval_enter(x);
-  return eval_steps(x, env);
-}
+namespace {
 
-Value eval_steps(Value x, Value env) {
+// eval's loop, in line in eval itself: a call less on every evaluation.
+[[gnu::always_inline]] inline Value eval_loop(Value x, Value env) {
   Value value = nil;
   for (;;) {
     if (interp.step_trace) eval_trace(">> ", x);
@@ -395,6 +400,15 @@ Value eval_steps(Value x, Value env) {
   if (interp.step_trace) eval_trace("<< ", value);
   return value;
 }
+
+}  // namespace
+
+Value eval(Value x, Value env) {
+  eval_enter(x);
+  return eval_loop(x, env);
+}
+
+Value eval_steps(Value x, Value env) { return eval_loop(x, env); }
 
 Value apply(Value f, Value l) {
   eval_stack_check(f);

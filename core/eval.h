@@ -56,8 +56,7 @@ void eval_stack_low(Value what);
 
 // What eval does before it looks at x: the pump count and the stack guard.
 inline void eval_enter(Value x) {
-  if (interp.eval_pump_counter >= 30) eval_pump_now();
-  else interp.eval_pump_counter = static_cast<uint16_t>(interp.eval_pump_counter + 1);
+  if (--interp.eval_pump_left == 0) eval_pump_now();
   if (native_stack_low()) eval_stack_low(x);
 }
 
@@ -66,10 +65,13 @@ Value eval_steps(Value x, Value env);
 
 [[noreturn]] void eval_unbound(Value sym);
 
-// The value of the symbol x in env.
+// The value of the symbol x in env. In a sound environment only a name of
+// some frame is walked for, and without the checks of env_lookup.
 inline Value eval_variable(Value x, Value env) {
-  if (!is_nil(env) && !env_surely_global(x, env)) {
-    Value binding = env_lookup(x, env);
+  if (!is_nil(env)) {
+    Value binding = nil;
+    if (!env_sound(env)) binding = env_lookup(x, env);
+    else if (cell(x).flags & kCellName) binding = env_find_sound(x, env);
     if (!is_nil(binding)) return car(binding);
   }
   Value v = symbol_value(x);

@@ -12,17 +12,7 @@
 #include "core/strings.h"
 #include "core/symbols.h"
 
-Value forms_car(Value l) {
-  if (is_nil(l)) return nil;
-  if (!is_pair(l)) error_signal("car", kErrNotList, l);
-  return car(l);
-}
-
-Value forms_cdr(Value l) {
-  if (is_nil(l)) return nil;
-  if (!is_pair(l)) error_signal("cdr", kErrNotList, l);
-  return cdr(l);
-}
+void forms_not_list(const char* who, Value l) { error_signal(who, kErrNotList, l); }
 
 Value forms_eval_body(Value body, Value env) {
   Value v = nil;

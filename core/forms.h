@@ -7,6 +7,7 @@
 
 #include "core/native.h"
 #include "core/machine.h"
+#include "core/memory.h"
 #include "core/value.h"
 
 // One active *catch, living in the native activation of its form. The
@@ -28,9 +29,19 @@ struct CatchThrow {
 };
 
 // The list accessors of the forms: nil reads as nil, any other non-list is
-// refused as car and cdr refuse it.
-Value forms_car(Value l);
-Value forms_cdr(Value l);
+// refused as car and cdr refuse it. In line: every form reads itself
+// through them.
+[[noreturn]] void forms_not_list(const char* who, Value l);
+inline Value forms_car(Value l) {
+  if (is_pair(l)) return car(l);
+  if (!is_nil(l)) forms_not_list("car", l);
+  return nil;
+}
+inline Value forms_cdr(Value l) {
+  if (is_pair(l)) return cdr(l);
+  if (!is_nil(l)) forms_not_list("cdr", l);
+  return nil;
+}
 
 // A parameter list for compiled code: a symbol or a proper list; anything
 // else is "liste d'arguments incorrecte" under eval.

@@ -1,5 +1,6 @@
 #include "core/gc.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,40 +223,58 @@ void gc_mark_roots() {
 }
 
 // The loop keeps the free list and the counts in locals: stores into the
-// cells could otherwise alias the interpreter's fields at every step.
+// cells could otherwise alias the interpreter's fields at every step. A
+// cell's type, mark and flags are read as one word, so that the common
+// case, a pair nothing reached, costs one compare.
+uint32_t gc_cell_tag(const Cell& c) {
+  uint32_t tag;
+  std::memcpy(&tag, &c.type, sizeof tag);
+  return tag;
+}
+
+void gc_cell_free(Cell& c) {
+  uint32_t freed = kFree;  // no mark, no flags, nothing in pad
+  std::memcpy(&c.type, &freed, sizeof freed);
+}
+
 void gc_sweep(GcCounters& n) {
+  static_assert(offsetof(Cell, mark) == offsetof(Cell, type) + 1 && offsetof(Cell, flags) == offsetof(Cell, type) + 2);
   Cell* cells = interp.cells;
   int64_t count = interp.cell_count;
   uint32_t free_list = interp.free_list;
-  long freed = 0, ovnis = 0;
-  int32_t released = 0;
-  uint8_t walked = 0;
+  long freed = 0, ovnis = 0, closures = 0;
+  uint32_t walked = 0;
+#pragma GCC unroll 4  // the loop's own count and test are a quarter of a freed pair's cost
   for (int64_t i = 1; i < count; ++i) {
     Cell& c = cells[i];
-    if (c.mark) {
-      c.mark = 0;
-      continue;
-    }
-    uint8_t t = c.type;
-    if (t == kFree) continue;
-    if ((t >= kPair && t <= kUnused) || t == kExternal) {
-      ++freed;
-    } else if (t == kCClosure) {
-      ++ovnis;  // its body goes with the compaction: the cell must go too
+    uint32_t tag = gc_cell_tag(c);
+    if ((tag & 0xFFFFu) != kPair) [[unlikely]] {
+      if (c.mark) {
+        c.mark = 0;
+        continue;
+      }
+      uint8_t t = c.type;
+      if (t == kFree) continue;
+      if ((t >= kPair && t <= kUnused) || t == kExternal) {
+        ++freed;
+      } else if (t == kCClosure) {
+        ++ovnis;  // its body goes with the compaction: the cell must go too
+        ++closures;
+      } else {
+        ++ovnis;
+        continue;
+      }
     } else {
-      ++ovnis;
-      continue;
+      ++freed;
     }
-    walked |= c.flags;  // a freed cell may come back as another class or dictionary
-    c.flags = 0;
-    c.type = kFree;
+    walked |= tag;  // a freed cell may come back as another class or dictionary
+    gc_cell_free(c);
     c.w1 = free_list;
     free_list = static_cast<uint32_t>(i);
-    ++released;
   }
-  if (walked & kCellWalked) ++interp.heap_version;
+  if ((walked >> 16) & kCellWalked) ++interp.heap_version;
   interp.free_list = free_list;
-  interp.cells_in_use -= released;
+  interp.cells_in_use -= static_cast<int32_t>(freed + closures);
   n.cells += freed;
   n.ovnis += ovnis;
 }

@@ -14,10 +14,10 @@
 
 static_assert(kGcEveryAlloc == 1, "cell_alloc's inline path tests that bit");
 
-Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1) {
+Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1, uint8_t flags) {
   gc_stress_point();
   if (interp.free_list == 0) gc_run();
-  return cell_take(type, w0, w1);
+  return cell_take(type, w0, w1, flags);
 }
 
 void cell_release(Value v) {

@@ -25,6 +25,7 @@ enum CellFlag : uint8_t {
   kCellEnvShape = 4,   // a pair of an environment's spine, a frame or its names
   kCellEnvValues = 8,  // a pair of a frame's values: its car is a variable
   kCellEnvSound = 16,  // an environment made whole by the evaluator at cell.epoch
+  kCellParams = 32,    // a parameter list found to be cell.pad symbols at cell.epoch
 };
 
 // Every store into a pair or an object's slots comes through here.
@@ -56,26 +57,28 @@ inline double float_value(Value v) {
 
 // Takes a cell off the free list (collecting first when it is empty) and
 // gives it its type and two words.
-Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1);
+Value cell_alloc_slow(uint8_t type, uint32_t w0, uint32_t w1, uint8_t flags);
 
-// Takes the head of the free list, which must not be empty.
-inline Value cell_take(uint8_t type, uint32_t w0, uint32_t w1) {
+// Takes the head of the free list, which must not be empty; the cell gets
+// its flags in the same store as its type.
+inline Value cell_take(uint8_t type, uint32_t w0, uint32_t w1, uint8_t flags = 0) {
   uint32_t index = interp.free_list;
   Cell& c = interp.cells[index];
   interp.free_list = c.w1;
   interp.cells_in_use += 1;
   c.mark = 0;
-  c.flags = 0;
+  c.flags = flags;
   c.type = type;
   c.w0 = w0;
   c.w1 = w1;
   return cell_value(index);
 }
 
-inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1) {
+inline Value cell_alloc(uint8_t type, uint32_t w0, uint32_t w1, uint8_t flags = 0) {
   // A collection to run first (an empty list, or the stress mode's own) is the slow path's.
-  if (interp.free_list == 0 || (interp.gc_modes & 1u)) return cell_alloc_slow(type, w0, w1);
-  return cell_take(type, w0, w1);
+  if (interp.free_list == 0 || (interp.gc_modes & 1u)) [[unlikely]]
+    return cell_alloc_slow(type, w0, w1, flags);
+  return cell_take(type, w0, w1, flags);
 }
 
 // Puts a cell just taken back on the free list (its maker failed).

@@ -47,11 +47,11 @@ bool subr_receiver_inherits(uint16_t receiver, Value r);
 // (under who), and a method refuses a receiver of another class with the
 // receiver's error. The common case costs a compare or two.
 template <typename F>
-F subr_checked(Value f, uint8_t kind, Value r, const char* who) {
+[[gnu::always_inline]] inline F subr_checked(Value f, uint8_t kind, Value r, const char* who) {
   const NativeEntry* e = subr_entry(f);
-  if (!e || e->kind != kind) subr_cannot_apply(f, who);
+  if (!e || e->kind != kind) [[unlikely]] subr_cannot_apply(f, who);
   if (e->receiver && class_of(r) != interp.receiver_classes[e->receiver - 1] &&
-      !subr_receiver_inherits(e->receiver, r))
+      !subr_receiver_inherits(e->receiver, r)) [[unlikely]]
     subr_receiver_refused(f, e->receiver, r);
   return reinterpret_cast<F>(e->fn);
 }

@@ -115,7 +115,7 @@ struct Interp {
   uint8_t print_overflow = 0;
 
   // Evaluator and special forms (eval.cpp, forms.cpp).
-  uint16_t eval_pump_counter = 0;    // eval calls since the last event pump
+  uint16_t eval_pump_left = 31;      // eval calls until the next event pump (every 31st)
   uint8_t step_trace = 0;            // when set, eval writes its >> and << lines
   struct CatchFrame* catch_chain = nullptr;  // innermost active *catch, on the native stack
 

@@ -244,7 +244,7 @@ TEST_F(Eval, DataAndReturnStacks) {
 }
 
 TEST_F(Eval, EventPumpOnEvery31stEval) {
-  interp.eval_pump_counter = 0;
+  interp.eval_pump_left = 31;
   int before = host.pumps;
   ASSERT_TRUE(run([] {
     for (int i = 0; i < 62; ++i) eval(make_small(1), nil);
@@ -253,7 +253,7 @@ TEST_F(Eval, EventPumpOnEvery31stEval) {
 
   // The abort flag is seen after a pump only.
   interp.abort_requested = 1;
-  interp.eval_pump_counter = 0;
+  interp.eval_pump_left = 31;
   ev(list("repeat", 100, 1));
   EXPECT_FALSE(ok);
   EXPECT_EQ(out, "**ABORT**\n");
