@@ -154,7 +154,9 @@ TEST_F(PopUpTest, TheMenuOpensUnderTheHighlightedButton) {
   // Only the body is painted again: the shadow is not redrawn (documented
   // behaviour kept).
   for (const GdiTrace& r : traced(GdiTraceKind::kRoundRect))
-    if (r.dc != 0) EXPECT_EQ(r.rect, (Rect{10, 10, 107, 27}));
+    if (r.dc != 0) {
+      EXPECT_EQ(r.rect, (Rect{10, 10, 107, 27}));
+    }
 }
 
 // Captions and items are whole, however long.
