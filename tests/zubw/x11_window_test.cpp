@@ -35,6 +35,15 @@ namespace fs = std::filesystem;
 
 Xvfb* g_server = nullptr;
 
+// How long a real zubw may take to show a window or end: 5 s, or more in
+// the sanitizer build, whose programs start and end several times slower
+// on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kServerMs = 20000;
+#else
+constexpr int kServerMs = 5000;
+#endif
+
 constexpr const char* kScript =
     "(define Q (send Window 'subclass 'Q nil))\n"
     "(send Q 'add-method 'doClick (lambda (self x y) (quit)))\n"
@@ -165,7 +174,7 @@ class x11_zubw_window : public ::testing::Test {
 
   bool waits_for_exit_zero() {
     int status = -1;
-    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000)) return false;
+    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kServerMs)) return false;
     pid_ = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
@@ -191,12 +200,12 @@ TEST_F(x11_zubw_window, TheWindowIsAtItsPlaceWhiteAndAClickQuits) {
   ASSERT_TRUE(XGetWindowAttributes(dpy_, w, &a));
   EXPECT_EQ(a.width, 307);
   EXPECT_EQ(a.height, 227);
-  EXPECT_TRUE(wait_for([&] { return white_at(w, 4 + 10, 24 + 20) && white_at(w, 4 + 40, 24 + 190); }, 5000))
+  EXPECT_TRUE(wait_for([&] { return white_at(w, 4 + 10, 24 + 20) && white_at(w, 4 + 40, 24 + 190); }, kServerMs))
       << std::hex << last_pixel_;
   button(w, ButtonPress, 4 + 10, 24 + 20);
   button(w, ButtonRelease, 4 + 10, 24 + 20);
   int status = -1;
-  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kServerMs));
   pid_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -216,7 +225,7 @@ TEST_F(x11_zubw_window, AClickFocusesATextPaneAndTypedKeysReachIt) {
   start("t.zub");
   ::Window w = 0;
   ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
-  EXPECT_TRUE(wait_for([&] { return !white_at(w, 4 + 10, 24 + 40) && white_at(w, 4 + 5, 24 + 40); }, 5000))
+  EXPECT_TRUE(wait_for([&] { return !white_at(w, 4 + 10, 24 + 40) && white_at(w, 4 + 5, 24 + 40); }, kServerMs))
       << std::hex << last_pixel_;
   button(w, ButtonPress, 4 + 30, 24 + 30);
   button(w, ButtonRelease, 4 + 30, 24 + 30);
@@ -250,17 +259,17 @@ TEST_F(x11_zubw_window, AClickOnACheckBoxMovesItsMarkAndAButtonRunsItsAction) {
     XDestroyImage(img);
     return pixels;
   };
-  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 40, 24 + 190); }, 5000));
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 40, 24 + 190); }, kServerMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the controls' first paint
   std::string before = mark();
   ASSERT_FALSE(before.empty());
   button(w, ButtonPress, 4 + 16, 24 + 50);
   button(w, ButtonRelease, 4 + 16, 24 + 50);
-  EXPECT_TRUE(wait_for([&] { return mark() != before; }, 5000));
+  EXPECT_TRUE(wait_for([&] { return mark() != before; }, kServerMs));
   button(w, ButtonPress, 4 + 30, 24 + 20);
   button(w, ButtonRelease, 4 + 30, 24 + 20);
   int status = -1;
-  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kServerMs));
   pid_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -280,7 +289,7 @@ TEST_F(x11_zubw_window, APopUpOpensItsMenuAtItsPointAndAChoiceRunsTheAction) {
   ::Window w = 0;
   ASSERT_TRUE(wait_for([&] { return (w = find_window("VelmoraWindow")) != 0; }, 10000));
   // (108, 22) is the shadow's, (5, 22) the white client's.
-  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 5, 24 + 22) && !white_at(w, 4 + 108, 24 + 22); }, 5000))
+  ASSERT_TRUE(wait_for([&] { return white_at(w, 4 + 5, 24 + 22) && !white_at(w, 4 + 108, 24 + 22); }, kServerMs))
       << std::hex << last_pixel_;
   int wx = 0, wy = 0;
   ::Window child;
@@ -288,7 +297,7 @@ TEST_F(x11_zubw_window, APopUpOpensItsMenuAtItsPointAndAChoiceRunsTheAction) {
   button(w, ButtonPress, 4 + 50, 24 + 20);
   button(w, ButtonRelease, 4 + 50, 24 + 20);
   ::Window menu = 0;
-  ASSERT_TRUE(wait_for([&] { return (menu = find_popup()) != 0; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return (menu = find_popup()) != 0; }, kServerMs));
   int mx = 0, my = 0;
   XTranslateCoordinates(dpy_, menu, DefaultRootWindow(dpy_), 0, 0, &mx, &my, &child);
   EXPECT_EQ(mx, wx + 4 + 15);
@@ -361,7 +370,7 @@ TEST_F(x11_zubw_window, DrawingsOnTheServerAreTheHeadlessRunsPixels) {
     XDestroyImage(img);
     return all;
   };
-  EXPECT_TRUE(wait_for(same, 5000)) << "first difference at (" << bad_x << ", " << bad_y << "): want " << std::hex
+  EXPECT_TRUE(wait_for(same, kServerMs)) << "first difference at (" << bad_x << ", " << bad_y << "): want " << std::hex
                                     << want_pixel << ", server " << got_pixel;
 }
 
