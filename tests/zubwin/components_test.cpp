@@ -192,6 +192,7 @@ TEST_F(ZubWinTest, AWalkOfACircularChildrenListEndsInTheUsersAbort) {
     EXPECT_EQ(evaluate("(null? (setval " + owner + " 'images nil))"), "#t\n") << k.walk;
     EXPECT_EQ(evaluate("(+ 1 2)"), "3\n") << "after " << k.walk;
   }
+  evaluate("(send w 'dispose)");
 }
 
 }  // namespace
