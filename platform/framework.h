@@ -132,7 +132,8 @@ class TModule {
   TModule& operator=(const TModule&) = delete;
 
   // Makes the object's window; on failure deletes the object and answers
-  // nullptr.
+  // nullptr. An object shut down while it is being made (by the handler of
+  // a creation message) is a failure too.
   TWindowsObject* MakeWindow(TWindowsObject* object);
   // Runs the dialog modally, deletes it and answers its result (-1 when it
   // could not be made).
@@ -238,10 +239,12 @@ class TWindowsObject {
   bool Setup();
   WndProc DefaultProc = window_def_proc;
   bool doomed_ = false;  // its deletion is queued
+  bool making_ = false;  // MakeWindow is making it, and deletes it if it is shut down meanwhile
   bool setup_failed_ = false;
 
  private:
   friend class TApplication;
+  friend class TModule;
   friend LResult framework_proc(Hwnd, uint32_t, WParam, LParam);
   friend LResult framework_dlg_proc(Hwnd, uint32_t, WParam, LParam);
   void RouteCommand(TMessage& msg);

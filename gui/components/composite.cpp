@@ -31,10 +31,22 @@ Value composite_entries(Value c) {
   return image_slot(images, kCollectionContent);
 }
 
+bool CompositeWalk::next(Value* child) {
+  for (; is_pair(rest_); rest_ = cdr(rest_)) {
+    steps_.step();
+    Value entry = car(rest_);
+    if (!is_pair(entry)) continue;
+    rest_ = cdr(rest_);
+    *child = cdr(entry);
+    return true;
+  }
+  return false;
+}
+
 Value composite_children_oldest_first(Value c) {
   Value list = nil;
-  for (Value l = composite_entries(c); is_pair(l); l = cdr(l))
-    if (is_pair(car(l))) list = cons(cdr(car(l)), list);
+  Value child = nil;
+  for (CompositeWalk walk(c); walk.next(&child);) list = cons(child, list);
   return list;
 }
 
@@ -51,19 +63,19 @@ Value composite_add_image(Value c, Value name, Value image) {
 
 Value composite_update(Value c) {
   object_send0(c, gui_sel().draw);
-  for (Value l = composite_entries(c); is_pair(l); l = cdr(l)) {
-    if (!is_pair(car(l))) continue;
+  Value child = nil;
+  for (CompositeWalk walk(c); walk.next(&child);) {
     ImageNestedSend nested(c);
-    object_send0(cdr(car(l)), gui_sel().update);
+    object_send0(child, gui_sel().update);
   }
   return c;
 }
 
 Value composite_dispose(Value c) {
-  for (Value l = composite_entries(c); is_pair(l); l = cdr(l)) {
-    if (!is_pair(car(l))) continue;
+  Value child = nil;
+  for (CompositeWalk walk(c); walk.next(&child);) {
     ImageNestedSend nested(c);
-    object_send0(cdr(car(l)), gui_sel().dispose);
+    object_send0(child, gui_sel().dispose);
   }
   return nil;
 }
@@ -74,9 +86,9 @@ Value composite_dispatch_click(Value c, Value x, Value y) {
   object_send2(c, gui_sel().doClick, x, y);
   Value rx = make_small(static_cast<int16_t>(geom_s16(x) - image_geom(c, kImageLeft)));
   Value ry = make_small(static_cast<int16_t>(geom_s16(y) - image_geom(c, kImageTop)));
-  for (Value l = composite_entries(c); is_pair(l); l = cdr(l)) {
-    if (!is_pair(car(l))) continue;
-    Value hit = object_send2(cdr(car(l)), gui_sel().find, rx, ry);
+  Value child = nil;
+  for (CompositeWalk walk(c); walk.next(&child);) {
+    Value hit = object_send2(child, gui_sel().find, rx, ry);
     if (is_nil(hit)) continue;
     ImageNestedSend nested(c);
     return object_send2(hit, gui_sel().dispatchClick, rx, ry);
@@ -89,10 +101,10 @@ Value composite_get_component(Value c, Value name) {
   if (!isa(images, interp.class_Dictionary)) return nil;
   Value found = dictionary_at(images, name);
   if (!is_nil(found)) return found;
-  for (Value l = composite_entries(c); is_pair(l); l = cdr(l)) {
-    if (!is_pair(car(l))) continue;
+  Value child = nil;
+  for (CompositeWalk walk(c); walk.next(&child);) {
     ImageNestedSend nested(c);
-    Value deeper = object_send1(cdr(car(l)), gui_sel().getComponent, name);
+    Value deeper = object_send1(child, gui_sel().getComponent, name);
     if (!is_nil(deeper)) return deeper;
   }
   return nil;

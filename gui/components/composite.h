@@ -3,6 +3,7 @@
 // component classes call without a send are here.
 #pragma once
 
+#include "core/safe_point.h"
 #include "core/value.h"
 #include "gui/components/image.h"
 
@@ -31,6 +32,21 @@ Value composite_get_offset(Value c);
 // and a fresh list of the children in the order they were first added.
 Value composite_entries(Value c);
 Value composite_children_oldest_first(Value c);
+
+// A walk of a composite's children, newest first, over the entries as they
+// stand at its start; an entry that is no (name . child) pair is passed over.
+// Zub code can make the list circular: the walk reaches the safe point every
+// few thousand entries, so that even one that sends nothing can be stopped.
+class CompositeWalk {
+ public:
+  explicit CompositeWalk(Value c) : rest_(composite_entries(c)) {}
+  // The next child into *child; false at the end.
+  bool next(Value* child);
+
+ private:
+  Value rest_;
+  SafePointCounter steps_;
+};
 
 // Every child moved again from insert 0, in the order they were first added.
 void row_relayout(Value r);

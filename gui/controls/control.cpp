@@ -25,7 +25,7 @@ using namespace plat;
 
 ControlLink::~ControlLink() { unlink(); }
 
-Value ControlLink::zub() const { return zubObject ? native_object_zub(zubObject) : nil; }
+Value ControlLink::zub() const { return window_link_zub(zubObject, kNativeControl, kControlWindowRef); }
 
 void ControlLink::unlink() {
   if (zubObject) native_object_remove(zubObject);

@@ -34,7 +34,7 @@ class ControlLink {
   ControlLink& operator=(const ControlLink&) = delete;
 
   uint32_t zubObject = 0;
-  // The component, nil once the entry is gone.
+  // The component, nil once the entry is gone or the component no longer holds it.
   Value zub() const;
   // Ends the entry now: the component's External goes stale.
   void unlink();

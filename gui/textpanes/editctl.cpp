@@ -11,7 +11,9 @@
 #include "gui/event_scope.h"
 #include "gui/gui_state.h"
 #include "gui/native_objects.h"
+#include "gui/textpanes/textpane.h"
 #include "gui/windows/event_modifiers.h"
+#include "gui/windows/window.h"
 #include "platform/ansi.h"
 #include "platform/edit.h"
 
@@ -61,7 +63,7 @@ EditCtl::~EditCtl() {
   if (zubObject) native_object_remove(zubObject);
 }
 
-Value EditCtl::zub() const { return zubObject ? native_object_zub(zubObject) : nil; }
+Value EditCtl::zub() const { return window_link_zub(zubObject, kNativeControl, kTextPaneWindowRef); }
 
 void EditCtl::WMChar(TMessage& msg) {
   lastMessage = msg;

@@ -25,7 +25,7 @@ class EditCtl : public plat::TEdit {
   uint32_t textHandle = 0;     // EM_GETHANDLE's token
   uint32_t zubObject = 0;      // its entry in the native object table: the pane
 
-  // The pane it serves, nil once the entry is gone.
+  // The pane it serves, nil once the entry is gone or the pane no longer holds it.
   Value zub() const;
 
   void WMKeyUp(plat::TMessage& msg);

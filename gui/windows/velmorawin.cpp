@@ -74,7 +74,7 @@ VelmoraWindow::~VelmoraWindow() {
   if (zubObject) native_object_remove(zubObject);
 }
 
-Value VelmoraWindow::zub() const { return zubObject ? native_object_zub(zubObject) : nil; }
+Value VelmoraWindow::zub() const { return window_link_zub(zubObject, kNativeWindow, kWindowRef); }
 
 // Every press is a click of its own: the table takes no double click.
 void VelmoraWindow::GetWindowClass(WndClass& wc) {

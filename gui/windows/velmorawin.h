@@ -26,7 +26,7 @@ class VelmoraWindow : public plat::TWindow {
   uint8_t lastChar = 0;        // its character
   uint32_t zubObject = 0;      // its entry in the native object table: the Window
 
-  // The Window it serves, nil once the entry is gone.
+  // The Window it serves, nil once the entry is gone or the Window no longer holds it.
   Value zub() const;
 
   void WMChar(plat::TMessage& msg);

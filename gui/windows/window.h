@@ -6,6 +6,7 @@
 
 #include "core/value.h"
 #include "gui/components/composite.h"
+#include "gui/native_objects.h"
 
 class VelmoraWindow;
 
@@ -38,6 +39,11 @@ VelmoraWindow* window_native(Value w);
 uint32_t window_hwnd(Value w);
 // The same, or "fenetre morte" under the window.
 VelmoraWindow* window_native_checked(Value w);
+
+// The Zub object of the native entry id while it still holds the entry's
+// External in its slot k; nil once they are parted (become, a store into the
+// slot, the entry gone): a native object sends only to the component it serves.
+Value window_link_zub(uint32_t id, NativeKind kind, int k);
 
 // Deletes the native objects of every Zub window still open: the program's
 // end.

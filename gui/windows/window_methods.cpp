@@ -35,10 +35,9 @@ Value pair_cdr(Value v) { return is_pair(v) ? cdr(v) : nil; }
 template <typename F>
 void window_each_component(Value w, F&& f) {
   eval_stack_check(w);
-  for (Value e = composite_entries(w); is_pair(e); e = cdr(e)) {
-    Value child = pair_cdr(car(e));
+  Value child = nil;
+  for (CompositeWalk walk(w); walk.next(&child);)
     if (!is_nil(child)) f(child);
-  }
 }
 
 Value window_select(Value w) {
@@ -175,14 +174,13 @@ constexpr NativeRow kFixedWindowMethods[] = {NATIVE_ROW("init", kSubr1, window_i
 // Components are made afterwards with partOf the window; their init sends
 // addImage to it, which is Composite's.
 Value window_dispatch_click(Value w, Value x, Value y) {
-  Value entries = composite_entries(w);
   if (is_nil(image_slot(w, kCompositeImages))) {
     image_slot_set(w, kWindowTarget, nil);
     return object_send2(w, gui_sel().doClick, x, y);
   }
   eval_stack_check(w);
-  for (Value e = entries; is_pair(e); e = cdr(e)) {
-    Value child = pair_cdr(car(e));
+  Value child = nil;
+  for (CompositeWalk walk(w); walk.next(&child);) {
     if (is_nil(child)) continue;
     Value r = object_send2(child, gui_sel().find, x, y);
     if (!is_nil(r)) return object_send2(r, gui_sel().dispatchClick, x, y);

@@ -25,6 +25,13 @@ VelmoraWindow* window_native_checked(Value w) {
   return n;
 }
 
+Value window_link_zub(uint32_t id, NativeKind kind, int k) {
+  Value z = native_object_zub(id);
+  if (is_nil(z)) return nil;
+  void* mine = native_object_get(id, kind);
+  return mine && native_object_of(image_slot(z, k), kind, z) == mine ? z : nil;
+}
+
 // Each lets go of its Window first, so that no Zub code runs as the windows
 // go (the deactivations their destruction tells of).
 void windows_release_all() {

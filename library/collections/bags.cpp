@@ -204,7 +204,9 @@ Value bag_insert_before_pair(Value p, Value y) {
 Value bag_prin_with(Value b, Value w, const char* open, const char* close) {
   int m = is_small(w) && small(w) != 0 ? 1 : 0;
   printer_output(open, m);
-  for (Value p = content(b); is_pair(p); p = cdr(p)) {
+  // A content made circular prints until the interrupt.
+  SafePointCounter steps;
+  for (Value p = content(b); is_pair(p); p = cdr(p), steps.step()) {
     printer_prin(car(p), m);
     if (is_pair(cdr(p))) printer_output(" ", m);
   }

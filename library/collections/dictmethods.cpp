@@ -196,7 +196,8 @@ Value dict_prin(Value d, Value mode) {
   int m = is_small(mode) && small(mode) != 0 ? 1 : 0;
   printer_output("#{", m);
   bool first = true;
-  for (Value l = dict_content(d); is_pair(l); l = cdr(l)) {
+  SafePointCounter steps;  // a content made circular prints until the interrupt
+  for (Value l = dict_content(d); is_pair(l); l = cdr(l), steps.step()) {
     if (!first) printer_output(" ", m);
     first = false;
     printer_prin(car(l), m);

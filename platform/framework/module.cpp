@@ -11,7 +11,10 @@ TModule::TModule(const std::string& name, uint32_t instance) : Name(name), hInst
 TWindowsObject* TModule::MakeWindow(TWindowsObject* object) {
   if (!object) return nullptr;
   std::unique_ptr<TWindowsObject> owned(object);
-  if (!object->Create()) return nullptr;
+  object->making_ = true;
+  bool made = object->Create();
+  object->making_ = false;
+  if (!made || object->doomed_) return nullptr;
   return owned.release();
 }
 

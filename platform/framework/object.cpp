@@ -123,6 +123,11 @@ void TWindowsObject::CloseWindow() {
 void TWindowsObject::ShutDownWindow() {
   if (doomed_) return;
   doomed_ = true;
+  // Its maker is still in Create on it: MakeWindow deletes it on the way out.
+  if (making_) {
+    if (Hwnd h = HWindow) window_destroy(h);
+    return;
+  }
   struct Delete {
     TWindowsObject* o;
     ~Delete() {

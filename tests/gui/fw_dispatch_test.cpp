@@ -324,5 +324,40 @@ TEST_F(fw_dispatch, MakeWindowFailureDeletesTheObjectAndLeavesNoWindow) {
   EXPECT_EQ(window_live_count(), base_windows);
 }
 
+// Shuts itself down from the handler of a creation message, or from its set-up.
+class ClosingWhileMade : public LogWindow {
+ public:
+  ClosingWhileMade(const std::string& name, uint32_t when) : LogWindow(nullptr, name), when_(when) {}
+  void Activate(TMessage& m) {
+    if (when_ == WM_ACTIVATE) ShutDownWindow();
+    DefWndProc(m);
+  }
+  void Size(TMessage& m) {
+    if (when_ == WM_SIZE) CloseWindow();
+    DefWndProc(m);
+  }
+  void SetupWindow() override {
+    LogWindow::SetupWindow();
+    if (when_ == 0) ShutDownWindow();
+  }
+  static const ResponseTable kResponses;
+  const ResponseTable& Responses() const override { return kResponses; }
+
+ private:
+  uint32_t when_;
+};
+constexpr ResponseRow kClosingRows[] = {OnMessage<&ClosingWhileMade::Activate>(WM_ACTIVATE),
+                                        OnMessage<&ClosingWhileMade::Size>(WM_SIZE)};
+const ResponseTable ClosingWhileMade::kResponses{&TWindow::kResponses, kClosingRows};
+
+TEST_F(fw_dispatch, AnObjectShutDownWhileItIsMadeIsAFailureDeletedOnce) {
+  for (uint32_t when : {uint32_t{WM_ACTIVATE}, uint32_t{WM_SIZE}, uint32_t{0}}) {
+    EXPECT_EQ(mod.MakeWindow(new ClosingWhileMade("C", when)), nullptr) << when;
+    headless_pump();
+    EXPECT_EQ(take_log(), std::vector<std::string>{"C deleted 0"}) << when;
+    EXPECT_EQ(window_live_count(), base_windows) << when;
+  }
+}
+
 }  // namespace
 }  // namespace wintest

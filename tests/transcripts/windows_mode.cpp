@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/classes.h"
+#include "core/errors.h"
 #include "core/procs.h"
 #include "core/register.h"
 #include "core/state.h"
@@ -43,7 +44,7 @@ std::unique_ptr<plat::TApplication>& windows_mode_application() {
 }
 
 Value windows_mode_pump() {
-  plat::headless_pump();
+  windows_mode_pump_input("test-pump");
   return nil;
 }
 
@@ -68,6 +69,17 @@ bool windows_mode_wanted(std::string_view first_line) {
 
 void windows_mode_set_responder(std::function<void(plat::Hwnd)> responder) {
   windows_mode_responder() = std::move(responder);
+}
+
+void windows_mode_pump_input(const char* who) {
+  bool stalled = false;
+  try {
+    plat::headless_pump();
+  } catch (const plat::PlatformStall&) {
+    stalled = true;
+  }
+  // Signalled once the stall is handled: the abort runs with no exception under way.
+  if (stalled) error_signal(who, msg::kBadParameter, nil);
 }
 
 void windows_mode_system_register() { register_builtins(kSystemRows); }

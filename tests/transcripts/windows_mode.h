@@ -21,6 +21,11 @@ int windows_mode_start(TestHost& host);
 // builtins that queue answers.
 void windows_mode_set_responder(std::function<void(plat::Hwnd dialog)> responder);
 
+// Runs the injected input to its end. Input that starts a loop waiting for
+// more (a press on the frame, a key that opens a menu) stalls a headless
+// run: that is "parametre invalide" under who, an abort like any other.
+void windows_mode_pump_input(const char* who);
+
 // The registrars of the test builtins, run once the interpreter started.
 void windows_mode_system_register();  // test-pump, test-system (windows_mode.cpp)
 void windows_mode_window_register();  // test-click .. test-pixel (windows_window.cpp)

@@ -55,7 +55,7 @@ Value test_pane_type(Value pane, Value text) {
   focus_pane(live_pane("test-pane-type", pane));
   if (!is_string(text)) error_signal("test-pane-type", kErrNotString, text);
   headless_type(std::string(string_chars(text), string_length(text)));
-  headless_pump();
+  windows_mode_pump_input("test-pane-type");
   return nil;
 }
 
@@ -65,7 +65,7 @@ Value test_pane_key(Value pane, Value vk, Value modifiers) {
   if (!is_small(vk)) error_signal("test-pane-key", kErrNotInteger, vk);
   if (!is_small(modifiers)) error_signal("test-pane-key", kErrNotInteger, modifiers);
   headless_key_press(static_cast<uint16_t>(small(vk)), static_cast<unsigned>(small(modifiers)));
-  headless_pump();
+  windows_mode_pump_input("test-pane-key");
   return nil;
 }
 
@@ -85,11 +85,11 @@ Value test_pane_repeat(Value pane, Value vk, Value n) {
   if (!is_small(n)) error_signal("test-pane-repeat", kErrNotInteger, n);
   uint16_t key = static_cast<uint16_t>(small(vk));
   headless_key_down(key);
-  headless_pump();
+  windows_mode_pump_input("test-pane-repeat");
   headless_key_repeat(key, small(n));
-  headless_pump();
+  windows_mode_pump_input("test-pane-repeat");
   headless_key_up(key);
-  headless_pump();
+  windows_mode_pump_input("test-pane-repeat");
   return nil;
 }
 

@@ -48,15 +48,15 @@ Hwnd key_window(const char* who, Value w) {
   return h;
 }
 
-Value pumped() {
-  headless_pump();
+Value pumped(const char* who) {
+  windows_mode_pump_input(who);
   return nil;
 }
 
 // The mouse at a client point of the window, its effect run to the end.
 Value mouse_at(const char* who, Value w, Value x, Value y, void (*inject)(Point)) {
   inject(client_point(who, w, x, y));
-  return pumped();
+  return pumped(who);
 }
 
 Value test_click(Value w, Value x, Value y) {
@@ -76,7 +76,7 @@ Value test_type(Value w, Value text) {
   key_window("test-type", w);
   if (!is_string(text)) error_signal("test-type", kErrNotString, text);
   headless_type(std::string(string_chars(text), string_length(text)));
-  return pumped();
+  return pumped("test-type");
 }
 
 // Modifiers: 1 Shift, 2 Ctrl, 4 Alt, held around the key.
@@ -84,7 +84,7 @@ Value test_key(Value w, Value vk, Value modifiers) {
   key_window("test-key", w);
   headless_key_press(static_cast<uint16_t>(number_arg("test-key", vk)),
                      static_cast<unsigned>(number_arg("test-key", modifiers)));
-  return pumped();
+  return pumped("test-key");
 }
 
 // The key goes down, is held for n repeats, and comes up.
@@ -93,11 +93,11 @@ Value test_repeat(Value w, Value vk, Value n) {
   uint16_t key = static_cast<uint16_t>(number_arg("test-repeat", vk));
   int count = number_arg("test-repeat", n);
   headless_key_down(key);
-  headless_pump();
+  windows_mode_pump_input("test-repeat");
   headless_key_repeat(key, count);
-  headless_pump();
+  windows_mode_pump_input("test-repeat");
   headless_key_up(key);
-  return pumped();
+  return pumped("test-repeat");
 }
 
 // The user drags the frame to the size whose client is w x h.
@@ -107,19 +107,19 @@ Value test_wm_resize(Value w, Value cw, Value ch) {
   Rect frame = window_adjust_rect({0, 0, number_arg("test-wm-resize", cw), number_arg("test-wm-resize", ch)},
                                   style, false);
   headless_wm_resize(h, frame.width(), frame.height());
-  return pumped();
+  return pumped("test-wm-resize");
 }
 
 // The frame's new screen position.
 Value test_wm_move(Value w, Value x, Value y) {
   Hwnd h = live_window("test-wm-move", w);
   headless_wm_move(h, {number_arg("test-wm-move", x), number_arg("test-wm-move", y)});
-  return pumped();
+  return pumped("test-wm-move");
 }
 
 Value test_wm_close(Value w) {
   headless_wm_close(live_window("test-wm-close", w));
-  return pumped();
+  return pumped("test-wm-close");
 }
 
 // (x y w h visible active enabled caption) of the client area, nil when dead.

@@ -51,6 +51,8 @@ const char* const kEndless[] = {
     "(let ((l (list 3 1 2))) (set-cdr! (cddr l) l) (sort l <))",
     "(let ((l (list 1 2))) (set-cdr! (cdr l) l) (assq 'x l))",
     "(interpret (vector 28 -1) '())",
+    "(let ((b (make-instance Bag))) (add b 1) (set-cdr! (getvar b 3) (getvar b 3)) (prinToString b))",
+    "(let ((d (make-instance Dictionary))) (atput d 'a 1) (set-cdr! (getvar d 3) (getvar d 3)) (prinToString d))",
 };
 
 TEST_F(SafePoints, CtrlCEndsAnEndlessLoop) {

@@ -1,6 +1,7 @@
 // The component classes where Zub code cannot see: rounding, the classes'
 // layout, the window's repaints and what a dead or forged windowRef does,
-// and the stack error that partOf and children cycles end in.
+// the stack error that partOf and children cycles end in, and the user's
+// abort that ends a walk of a children list made circular.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -154,6 +155,44 @@ TEST_F(ComponentWindowTest, CyclesEndInTheStackErrorAndTheWindowStillWorks) {
     EXPECT_EQ(tail.substr(tail.size() - 10), "**ABORT**\n") << text;
   }
   EXPECT_EQ(evaluate("(send leaf 'getWindow)"), "#<a Window : w>\n");
+}
+
+// A children list made circular by Zub code, of entries that are no
+// (name . child) pair or have no child: the walks send nothing, yet each
+// reaches the safe point, where the abort the user asks for ends it.
+TEST_F(ZubWinTest, AWalkOfACircularChildrenListEndsInTheUsersAbort) {
+  evaluate(
+      "(define w (send Window 'make-instance 'left 10 'top 10 'width 200 'height 100))\n"
+      "(define c (send Composite 'make-instance 'name 'c 'partOf w 'left 0 'top 0 'width 50 'height 50))\n"
+      "(define r (send Row 'make-instance 'name 'r 'partOf w 'left 60 'top 0 'width 50 'height 50))\n"
+      "(define (circle entry) (let ((d (make-instance Dictionary)) (l (list entry))) (set-cdr! l l) (setvar d 3 l) d))\n");
+  const struct {
+    const char* owner;
+    const char* entry;
+    const char* walk;
+  } kCases[] = {
+      {"w", "'(a)", "(send w 'update)"},
+      {"w", "1", "(send w 'dispatchClick 1 1)"},
+      {"w", "'(a)", "(send w 'resize 0 0)"},
+      {"c", "1", "(send c 'update)"},
+      {"c", "1", "(send c 'dispose)"},
+      {"c", "1", "(send c 'getComponent 'x)"},
+      {"c", "1", "(send c 'dispatchClick 1 1)"},
+      {"r", "1", "(send r 'setSpacing 2)"},
+  };
+  for (const auto& k : kCases) {
+    std::string owner = k.owner;
+    evaluate("(null? (setval " + owner + " 'images (circle " + k.entry + ")))");
+    int pumps = 0;
+    host.on_pump = [&] {
+      if (++pumps == 3) interp.abort_requested = 1;
+    };
+    EXPECT_EQ(evaluate(k.walk), "**ABORT**\n") << k.walk;
+    host.on_pump = nullptr;
+    EXPECT_EQ(evaluate("(null? (setval " + owner + " 'images nil))"), "#t\n") << k.walk;
+    EXPECT_EQ(evaluate("(+ 1 2)"), "3\n") << "after " << k.walk;
+  }
+  evaluate("(send w 'dispose)");
 }
 
 }  // namespace
