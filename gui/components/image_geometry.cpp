@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/classes.h"
 #include "core/errors.h"
+#include "core/gc.h"
 #include "core/memory.h"
 #include "core/zone.h"
 #include "gui/components/component_texts.h"
@@ -12,13 +14,15 @@
 #include "gui/gui_state.h"
 #include "library/numbers/numbers.h"
 
-Value image_slot(Value c, int k) {
-  if (!is_cell(c) || cell_type(c) != kObject || k >= body_slot_count(c)) return nil;
-  return slot(c, k);
+// Only an object whose body holds values has the slot: a String's body is bytes.
+static bool image_has_slot(Value c, int k) {
+  return is_cell(c) && cell_type(c) == kObject && !gc_is_byte_vector_class(class_of(c)) && k < body_slot_count(c);
 }
 
+Value image_slot(Value c, int k) { return image_has_slot(c, k) ? slot(c, k) : nil; }
+
 void image_slot_set(Value c, int k, Value v) {
-  if (is_cell(c) && cell_type(c) == kObject && k < body_slot_count(c)) slot_set(c, k, v);
+  if (image_has_slot(c, k)) slot_set(c, k, v);
 }
 
 int16_t image_geom(Value c, int k) { return geom_s16(image_slot(c, k)); }
