@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/x11/x11.h"
+#include "tests/editor/x11_editor_fixture.h"
 #include "tests/gui/xvfb.h"
 
 #ifdef ZUB_HAVE_X11
@@ -28,22 +29,12 @@
 
 namespace {
 
-class x11_desktop : public ::testing::Test {
+class x11_desktop : public X11EditorTest {
  protected:
   void SetUp() override {
-    std::string exe = find_xvfb();
-    if (exe.empty() || !server_.start(exe)) GTEST_SKIP() << "no Xvfb";
-    char tmpl[] = "/tmp/zubedit-x11-desktop-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    setenv("ZUB_BUS_DIR", (dir_ + "/bus").c_str(), 1);
     setenv("ZUB_NO_DESKTOP_FILES", "1", 1);
-    std::string error;
-    auto b = plat::x11_backend_create(server_.display, &error);
-    ASSERT_TRUE(b) << error;
-    plat::window_system_init(std::move(b));
-    dpy_ = XOpenDisplay(server_.display.c_str());
-    ASSERT_TRUE(dpy_);
+    X11EditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app_ = std::make_unique<ed::CZubEditApp>();
     ed::zubedit_add_resources();
     app_->m_exeDir = dir_;
@@ -52,31 +43,13 @@ class x11_desktop : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    if (dpy_) XCloseDisplay(dpy_);
-    plat::headless_init();
-    server_.stop();
     unsetenv("ZUB_NO_DESKTOP_FILES");
     unsetenv("ZUB_HELP_VIEWER");
     while (plat::process_reap() > 0) usleep(5000);
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  bool pump_until(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      while (app_->PumpMessage()) {
-      }
-      app_->OnIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    X11EditorTest::TearDown();
   }
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
-  Xvfb server_;
-  std::string dir_;
-  Display* dpy_ = nullptr;
   ::Window frame_ = 0;
-  std::unique_ptr<ed::CZubEditApp> app_;
 };
 
 TEST_F(x11_desktop, AFileDroppedByAnotherClientOpens) {

@@ -7,6 +7,7 @@
 #include "platform/edit.h"
 #include "platform/headless.h"
 #include "platform/x11/x11.h"
+#include "tests/editor/x11_editor_fixture.h"
 #include "tests/gui/xvfb.h"
 
 #include <functional>
@@ -22,28 +23,8 @@
 
 namespace {
 
-class x11_editor : public ::testing::Test {
+class x11_editor : public X11EditorTest {
  protected:
-  void SetUp() override {
-    std::string exe = find_xvfb();
-    if (exe.empty() || !server_.start(exe)) GTEST_SKIP() << "no Xvfb";
-    char tmpl[] = "/tmp/zubedit-x11-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    setenv("ZUB_BUS_DIR", (dir_ + "/bus").c_str(), 1);
-    std::string error;
-    auto b = plat::x11_backend_create(server_.display, &error);
-    ASSERT_TRUE(b) << error;
-    plat::window_system_init(std::move(b));
-    dpy_ = XOpenDisplay(server_.display.c_str());
-    ASSERT_TRUE(dpy_);
-  }
-  void TearDown() override {
-    app_.reset();
-    if (dpy_) XCloseDisplay(dpy_);
-    plat::headless_init();
-    server_.stop();
-  }
   // The server's pixel, as 0xRRGGBB.
   uint32_t pixel(::Window w, int x, int y) {
     XImage* img = XGetImage(dpy_, w, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -58,21 +39,6 @@ class x11_editor : public ::testing::Test {
     XDestroyImage(img);
     return rgb;
   }
-  bool pump_until(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      while (app_->PumpMessage()) {
-      }
-      app_->OnIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  Xvfb server_;
-  std::string dir_;
-  Display* dpy_ = nullptr;
-  std::unique_ptr<ed::CZubEditApp> app_;
 };
 
 TEST_F(x11_editor, BarsAndMenuBarAtTheirPlaces) {
